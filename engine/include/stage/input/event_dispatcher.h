@@ -1,0 +1,53 @@
+#pragma once
+// Delivers touches, keys and accelerations to listeners.
+//
+// Order: fixed-priority listeners with priority < 0 (ascending), then
+// scene-graph listeners from the node drawn last to the node drawn first, then
+// fixed-priority listeners with priority > 0 (ascending). Scene-graph
+// listeners only hear events while their node is in the running scene.
+// Registering or removing listeners (all of them too) from inside a handler is
+// safe: the dispatch in progress skips listeners removed meanwhile and does
+// not deliver to listeners added meanwhile.
+
+#include <memory>
+#include <vector>
+
+#include "stage/input/event_listener.h"
+
+namespace stage {
+
+class EventDispatcher {
+public:
+    EventDispatcher();
+    ~EventDispatcher();
+
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    void addEventListenerWithFixedPriority(EventListener* listener, int priority);
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForNode(Node* node);
+    // Removes every listener registered at this moment.
+    void removeAllEventListeners();
+    std::size_t listenerCount() const;
+
+    // Entry points of the platform (screen pixels) — the director refuses them during a fade.
+    void dispatchTouchBegan(Touch* touch);
+    void dispatchTouchMoved(Touch* touch);
+    void dispatchTouchEnded(Touch* touch);
+    void dispatchTouchCancelled(Touch* touch);
+    void dispatchKeyPressed(KeyCode key);
+    void dispatchKeyReleased(KeyCode key);
+    void dispatchAcceleration(const Acceleration& acc);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// Accelerometer switch (the platform reads it; headless runs ignore it).
+struct Device {
+    static void setAccelerometerEnabled(bool on);
+    static bool isAccelerometerEnabled();
+};
+
+}  // namespace stage

@@ -1,0 +1,28 @@
+#pragma once
+// The platform log: plain formatted lines. A sink sees every line (tests and
+// tools); lines also go to standard error unless quiet.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace stage {
+
+void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A line under a tag (the tag is kept apart from the text).
+void logTagged(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+class Log {
+public:
+    using Sink = std::function<void(const std::string& tag, const std::string& line)>;
+    // Adds a sink; returns an id for removeSink.
+    static int addSink(Sink sink);
+    static void removeSink(int id);
+    static void setQuiet(bool quiet);
+    // The lines logged since the last clear (kept in memory for tests).
+    static std::vector<std::string> lines();
+    static void clear();
+    static bool contains(const std::string& text);
+};
+
+}  // namespace stage

@@ -1,0 +1,37 @@
+#pragma once
+// A decoded picture held in memory: premultiplied-alpha RGBA8, rows top first.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "stage/core/ref.h"
+#include "stage/math/geometry.h"
+
+namespace stage {
+
+class Texture2D : public Ref {
+public:
+    // Takes straight or premultiplied RGBA8 pixels (rows top first).
+    static Texture2D* createWithPixels(int width, int height, std::vector<std::uint8_t> rgba, bool premultiplied);
+    // Decodes a PNG file; null (and one log line) when it cannot be read.
+    static Texture2D* createFromPngFile(const std::string& fullPath);
+
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    Size getContentSize() const { return Size(float(width_), float(height_)); }
+    // Premultiplied RGBA8, rows top first, width*4 bytes per row.
+    const std::vector<std::uint8_t>& getPixels() const { return pixels_; }
+    std::vector<std::uint8_t>& mutablePixels() { return pixels_; }
+    // Full path of the file it came from ("" for generated textures).
+    const std::string& getPath() const { return path_; }
+    void setPath(const std::string& p) { path_ = p; }
+
+private:
+    Texture2D() = default;
+    int width_ = 0, height_ = 0;
+    std::vector<std::uint8_t> pixels_;
+    std::string path_;
+};
+
+}  // namespace stage
