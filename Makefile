@@ -1,0 +1,41 @@
+# The commands of the README. Each one installs what it needs first.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: setup configure build play test desktop bench clean
+
+setup:
+	@bash scripts/setup
+
+$(BUILD)/build.ninja:
+	@$(MAKE) --no-print-directory setup
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+
+configure: $(BUILD)/build.ninja
+
+build: setup configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+# Plays the whole game headless and writes the final photo.
+play: setup configure
+	cmake --build $(BUILD) -j $(JOBS) --target velvetcrest-play velvetcrest_pack
+	@mkdir -p out
+	$(BUILD)/tools/play/velvetcrest-play --photo out/photo.png
+
+# Builds everything and runs every test.
+test: build
+	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600
+
+# Opens the game in a desktop window (mouse = finger, Escape/Backspace = back key).
+desktop: setup configure
+	cmake --build $(BUILD) -j $(JOBS) --target velvetcrest-desktop velvetcrest_pack
+	$(BUILD)/tools/desktop/velvetcrest-desktop
+
+bench: setup
+	cmake -S . -B $(BUILD)-release -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build $(BUILD)-release -j $(JOBS)
+	@for b in $(BUILD)-release/tests/bench/bench_*; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-release
