@@ -32,7 +32,7 @@ int line_of(std::string_view text, const std::string& quoted) {
   return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
 }
 
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string in_quotes(const std::string& s) { return "\"" + s + "\""; }
 
 std::string replace_n(std::string text, int n) {
   const std::string number = std::to_string(n);
@@ -119,7 +119,7 @@ bool read_naming(const json_t* entry, const std::string& where, std::vector<std:
   }
   const std::string problem = path_problem(replace_n(out.name, out.first));
   if (!problem.empty()) {
-    errors.push_back(where + ": \"" + key + "\": " + quoted(out.name) + " " + problem);
+    errors.push_back(where + ": \"" + key + "\": " + in_quotes(out.name) + " " + problem);
     return false;
   }
   return true;
@@ -342,7 +342,7 @@ class FileParser {
     const json_t* list = json_object_get(root, key);
     if (list == nullptr) return;
     if (!json_is_array(list)) {
-      set_.errors.push_back(file_ + ":" + std::to_string(line_of(text_, quoted(key))) + ": \"" +
+      set_.errors.push_back(file_ + ":" + std::to_string(line_of(text_, in_quotes(key))) + ": \"" +
                             key + "\": expected an array");
       return;
     }
@@ -364,9 +364,9 @@ class FileParser {
     for (const char* key : {"path", "pattern"}) {
       const json_t* name = json_object_get(entry, key);
       if (json_is_string(name)) {
-        line = line_of(text_, quoted(json_string_value(name)));
+        line = line_of(text_, in_quotes(json_string_value(name)));
         return file_ + (line > 0 ? ":" + std::to_string(line) : "") + ": " + label + " " +
-               quoted(json_string_value(name));
+               in_quotes(json_string_value(name));
       }
     }
     return file_ + ": " + label;
@@ -427,7 +427,7 @@ void check_duplicates(ManifestSet& set) {
   for (const AssetEntry& e : set.entries) {
     auto [it, inserted] = first_seen.emplace(e.path, &e);
     if (!inserted) {
-      set.errors.push_back("duplicate output path " + quoted(e.path) + ": declared in " +
+      set.errors.push_back("duplicate output path " + in_quotes(e.path) + ": declared in " +
                            to_string(it->second->origin) + " and in " + to_string(e.origin));
     }
   }

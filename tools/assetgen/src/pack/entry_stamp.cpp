@@ -5,7 +5,8 @@
 namespace vc::assetgen {
 namespace {
 
-// Bump whenever drawing or synthesis changes, so every file is rewritten.
+// Bump when the output format changes; a rebuilt generator already
+// rewrites everything through its tool identity.
 constexpr std::string_view kGeneratorVersion = "assetgen-1";
 
 class Writer {
@@ -64,8 +65,10 @@ std::string describe(const AssetEntry& entry) {
   return w.take();
 }
 
-std::uint64_t entry_stamp(const AssetEntry& entry, std::string_view font_identity) {
+std::uint64_t entry_stamp(const AssetEntry& entry, std::string_view tool_identity,
+                          std::string_view font_identity) {
   std::uint64_t h = fnv1a(kGeneratorVersion);
+  h = fnv1a(tool_identity, h);
   h = fnv1a(describe(entry), h);
   const auto* p = std::get_if<PictureSpec>(&entry.spec);
   if (p != nullptr && p->label) h = fnv1a(font_identity, h);

@@ -36,6 +36,17 @@ std::string font_identity(const fs::path& font) {
   return font.string() + "|" + std::to_string(size) + "|" + std::to_string(time);
 }
 
+// Changes whenever the generator is rebuilt, so a change to drawing or
+// synthesis reaches every file without anyone bumping a version by hand.
+std::string tool_identity() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return "unknown";
+  const auto size = fs::file_size(self, ec);
+  const auto time = fs::last_write_time(self, ec).time_since_epoch().count();
+  return std::to_string(size) + "|" + std::to_string(time);
+}
+
 double cost_of(const AssetEntry& e) {
   if (const auto* p = std::get_if<PictureSpec>(&e.spec)) {
     return static_cast<double>(p->width) * p->height;
@@ -115,8 +126,9 @@ GenerateReport generate_pack(const GenerateOptions& options) {
   };
   std::vector<Job> jobs;
   PackIndex new_index;
+  const std::string tool = tool_identity();
   for (const AssetEntry& e : entries) {
-    const std::uint64_t stamp = entry_stamp(e, identity);
+    const std::uint64_t stamp = entry_stamp(e, tool, identity);
     const fs::path file = options.out_dir / e.path;
     if (!options.force && old_index.stamp(e.path) == stamp && fs::is_regular_file(file, ec)) {
       new_index.set(e.path, stamp);

@@ -153,12 +153,16 @@ bool LabelFont::draw_centred(std::string_view text, float pixel_size, int width,
     return false;
   }
   if (pixel_size <= 0.0f && !ink.empty()) {
-    const float fit = std::min(0.8f * static_cast<float>(width) / static_cast<float>(ink.right - ink.left),
-                               0.8f * static_cast<float>(height) / static_cast<float>(ink.bottom - ink.top));
-    if (fit < 1.0f) {
-      size = std::max(1u, static_cast<unsigned>(static_cast<float>(size) * fit));
-      ink = Ink{};
-      lay_out(size, 0, 0, false, ink);
+    // Ink, not the font size, is what must fit: symbols differ a lot in how
+    // much of the em box they fill.
+    const float fit =
+        std::min(0.8f * static_cast<float>(width) / static_cast<float>(ink.right - ink.left),
+                 0.5f * static_cast<float>(height) / static_cast<float>(ink.bottom - ink.top));
+    size = std::max(1u, static_cast<unsigned>(static_cast<float>(size) * fit));
+    ink = Ink{};
+    if (!lay_out(size, 0, 0, false, ink)) {
+      error = "label cannot be laid out";
+      return false;
     }
   }
   mask.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0.0f);

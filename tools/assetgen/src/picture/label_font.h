@@ -21,8 +21,8 @@ class LabelFont {
   LabelFont& operator=(const LabelFont&) = delete;
 
   // Draws `text` (UTF-8, one line) centred into a width × height coverage
-  // mask (0..1 per pixel, row-major). A `pixel_size` of 0 picks the largest
-  // size up to half the height that fits 80% of the picture. False with
+  // mask (0..1 per pixel, row-major). A `pixel_size` of 0 sizes the ink to
+  // half the height, or less where it would pass 80% of the width. False with
   // `error` set for bad UTF-8 or a character the font lacks.
   bool draw_centred(std::string_view text, float pixel_size, int width, int height,
                     std::vector<float>& mask, std::string& error);
