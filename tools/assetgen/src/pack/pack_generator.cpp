@@ -181,7 +181,9 @@ GenerateReport generate_pack(const GenerateOptions& options) {
   }
 
   std::string error;
-  if (!new_index.save(index_file, error)) report.errors.push_back(error);
+  if (new_index.stamps() != old_index.stamps() && !new_index.save(index_file, error)) {
+    report.errors.push_back(error);
+  }
   return report;
 }
 
