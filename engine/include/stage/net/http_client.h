@@ -1,0 +1,102 @@
+#pragma once
+// HTTP requests on one worker thread (libcurl). Completions run on the main
+// thread, at the start of a frame, through the scheduler's main-thread queue.
+//
+// Shut-down (destroyInstance) abandons everything: queued requests are
+// dropped, a request in flight is stopped, and no callback runs afterwards,
+// not even for a completion already waiting in the main-thread queue.
+// Only http:// and https:// addresses are fetched; any other completes with
+// an error response.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace stage {
+
+class HttpClient;
+class HttpResponse;
+
+class HttpRequest {
+public:
+    enum class Type { Get, Post };
+    using Callback = std::function<void(HttpClient*, HttpResponse*)>;
+
+    void setRequestType(Type t) { type_ = t; }
+    Type getRequestType() const { return type_; }
+    void setUrl(std::string url) { url_ = std::move(url); }
+    const std::string& getUrl() const { return url_; }
+    // A label the caller reads back from the response.
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    const std::string& getTag() const { return tag_; }
+    // Body of a POST.
+    void setRequestData(std::string data) { data_ = std::move(data); }
+    const std::string& getRequestData() const { return data_; }
+    // Extra header lines ("Name: value").
+    void setHeaders(std::vector<std::string> headers) { headers_ = std::move(headers); }
+    const std::vector<std::string>& getHeaders() const { return headers_; }
+    // Seconds; 0 = the client's default.
+    void setConnectTimeout(double seconds) { connectTimeout_ = seconds; }
+    double getConnectTimeout() const { return connectTimeout_; }
+    void setReadTimeout(double seconds) { readTimeout_ = seconds; }
+    double getReadTimeout() const { return readTimeout_; }
+    // Called once on the main thread with the response (unless abandoned).
+    void setResponseCallback(Callback cb) { callback_ = std::move(cb); }
+    const Callback& getResponseCallback() const { return callback_; }
+
+private:
+    Type type_ = Type::Get;
+    std::string url_, tag_, data_;
+    std::vector<std::string> headers_;
+    double connectTimeout_ = 0, readTimeout_ = 0;
+    Callback callback_;
+};
+
+// What came back. Valid only during the callback that receives it.
+class HttpResponse {
+public:
+    const HttpRequest* getHttpRequest() const { return &request_; }
+    // True when the transfer completed (whatever the status code).
+    bool isSucceed() const { return succeeded_; }
+    // HTTP status; 0 when there was no answer.
+    long getResponseCode() const { return code_; }
+    const std::vector<char>& getResponseData() const { return body_; }
+    std::string getResponseDataString() const { return std::string(body_.begin(), body_.end()); }
+    // Why the transfer failed ("" on success).
+    const std::string& getErrorBuffer() const { return error_; }
+
+private:
+    friend class HttpClient;
+    HttpRequest request_;
+    bool succeeded_ = false;
+    long code_ = 0;
+    std::vector<char> body_;
+    std::string error_;
+};
+
+class HttpClient {
+public:
+    static HttpClient* getInstance();
+    // Shuts the client down, abandoning pending requests without calling back.
+    static void destroyInstance();
+
+    // Queues a copy of the request (main thread).
+    void send(const HttpRequest& request);
+    // Defaults for requests that give none, in seconds.
+    void setTimeoutForConnect(double seconds) { connectTimeout_ = seconds; }
+    double getTimeoutForConnect() const { return connectTimeout_; }
+    void setTimeoutForRead(double seconds) { readTimeout_ = seconds; }
+    double getTimeoutForRead() const { return readTimeout_; }
+
+    struct Worker;
+
+private:
+    HttpClient();
+    ~HttpClient();
+    double connectTimeout_ = 30;
+    double readTimeout_ = 60;
+    std::shared_ptr<Worker> worker_;
+};
+
+}  // namespace stage

@@ -1,0 +1,7 @@
+#include "stage/audio/audio_engine.h"
+
+namespace stage {
+
+std::unique_ptr<AudioBackend> makeSdlMixerBackend() { return nullptr; }
+
+}  // namespace stage
