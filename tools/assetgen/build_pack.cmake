@@ -8,6 +8,7 @@
 # 2. Runs the generator for the manifest's pictures and sounds; it skips what
 #    is up to date and refuses a manifest entry that shadows a committed file.
 # INPUTS only makes the command line change when files are added or removed.
+cmake_minimum_required(VERSION 3.25)
 foreach(var FILES_DIR MANIFEST_DIR PACK_DIR GENERATOR STAMP)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "build_pack.cmake: ${var} is not set")

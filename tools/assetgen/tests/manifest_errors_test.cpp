@@ -2,11 +2,9 @@
 // and the reason, and nothing is written.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <sys/wait.h>
-
 #include "manifest/manifest_loader.h"
 #include "pack_fixture.h"
+#include "run_command.h"
 
 namespace vc::assetgen::testing {
 namespace {
@@ -106,32 +104,19 @@ TEST(ManifestDirTest, EmptyOrMissingFolderIsAnError) {
 
 using CommandLineTest = PackFixture;
 
-struct ToolRun {
-  int status;
-  std::string output;
-};
-
-ToolRun run_tool(const std::string& args) {
-  const std::string command = std::string(VC_ASSETGEN_EXE) + " " + args + " 2>&1";
-  ToolRun run{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buf[512];
-  while (fgets(buf, sizeof buf, pipe) != nullptr) run.output += buf;
-  const int raw = pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return run;
+CommandResult run_tool(const std::string& args) {
+  return run_command(std::string(VC_ASSETGEN_EXE) + " " + args);
 }
 
 TEST_F(CommandLineTest, ExitStatusTellsSuccessFromFailure) {
   const std::string args =
       "--manifest-dir " + manifest_dir.string() + " --out " + pack_dir.string();
   write_manifest("ok.json", R"({"sounds": [{"path": "a.mp3"}]})");
-  const ToolRun ok = run_tool(args);
+  const CommandResult ok = run_tool(args);
   EXPECT_EQ(ok.status, 0) << ok.output;
 
   write_manifest("broken.json", "{\n\"sounds\": [\n{\"path\": \"b.mp3\", \"kind\": \"flute\"}]}");
-  const ToolRun broken = run_tool(args);
+  const CommandResult broken = run_tool(args);
   EXPECT_EQ(broken.status, 1) << broken.output;
   EXPECT_NE(broken.output.find("broken.json:3"), std::string::npos) << broken.output;
   EXPECT_NE(broken.output.find("\"flute\""), std::string::npos) << broken.output;

@@ -26,7 +26,7 @@ Pixel over(const Pixel& top, const Pixel& under) {
 }
 
 std::uint8_t to_byte(float v) {
-  return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+  return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
 float coverage(float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f); }
@@ -52,13 +52,15 @@ bool render_picture(const PictureSpec& spec, LabelFont* font, Image& out, std::s
   out.width = w;
   out.height = h;
   out.rgba.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
+  std::vector<float> distances;
   for (int y = 0; y < h; ++y) {
+    field.row(y, distances);
     const float py = static_cast<float>(y) + 0.5f;
     const Colour fill = spec.fill_bottom
                             ? mix(spec.fill, *spec.fill_bottom, py / static_cast<float>(h))
                             : spec.fill;
     for (int x = 0; x < w; ++x) {
-      const float d = field.distance(static_cast<float>(x) + 0.5f, py);
+      const float d = distances[static_cast<size_t>(x)];
       const float shape = coverage(d);
       Pixel p;
       if (shape > 0.0f) {
