@@ -13,7 +13,9 @@ std::string format_number(double v) {
 }
 
 std::string range_text(double lo, double hi) {
-  return "(" + format_number(lo) + " .. " + format_number(hi) + ")";
+  std::ostringstream out;
+  out << '(' << lo << " .. " << hi << ')';
+  return out.str();
 }
 
 }  // namespace

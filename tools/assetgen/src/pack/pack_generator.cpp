@@ -99,11 +99,11 @@ GenerateReport generate_pack(const GenerateOptions& options) {
       }
     }
   }
-  std::string identity;
+  std::string font_id;
   if (needs_font(entries)) {
     std::string error;
     if (!LabelFont::open(options.font, error)) report.errors.push_back(error);
-    identity = font_identity(options.font);
+    font_id = font_identity(options.font);
   }
   if (!report.ok()) return report;
 
@@ -128,7 +128,7 @@ GenerateReport generate_pack(const GenerateOptions& options) {
   PackIndex new_index;
   const std::string tool = tool_identity();
   for (const AssetEntry& e : entries) {
-    const std::uint64_t stamp = entry_stamp(e, tool, identity);
+    const std::uint64_t stamp = entry_stamp(e, tool, font_id);
     const fs::path file = options.out_dir / e.path;
     if (!options.force && old_index.stamp(e.path) == stamp && fs::is_regular_file(file, ec)) {
       new_index.set(e.path, stamp);
