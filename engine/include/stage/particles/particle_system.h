@@ -14,10 +14,9 @@
 #include "stage/scene/node.h"
 #include "stage/render/blend.h"
 #include "stage/render/texture.h"
+#include "stage/particles/particle_config.h"
 
 namespace stage {
-
-struct ParticleConfig;
 
 class ParticleSystem : public Node {
 public:
