@@ -1,30 +1,210 @@
 #include "stage/storage/settings.h"
 
+#include <jansson.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+
+#include "stage/io/file_utils.h"
+#include "stage/platform/log.h"
+
 namespace stage {
 namespace {
+
 Settings* g_instance = nullptr;
+constexpr const char* kFileName = "settings.json";
+
+struct JsonDeleter {
+    void operator()(json_t* j) const { json_decref(j); }
+};
+using Json = std::unique_ptr<json_t, JsonDeleter>;
+
+// Strings that are not valid UTF-8 cannot be JSON strings; they are written
+// as {"hex": "..."} so that every byte survives.
+const char* kHexKey = "hex";
+
+std::string toHex(const std::string& s) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(s.size() * 2);
+    for (unsigned char c : s) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
 }
+
+bool fromHex(const char* s, std::size_t n, std::string& out) {
+    if (n % 2) return false;
+    auto nibble = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    out.clear();
+    for (std::size_t i = 0; i < n; i += 2) {
+        int hi = nibble(s[i]), lo = nibble(s[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        out += char(hi * 16 + lo);
+    }
+    return true;
+}
+
+json_t* toJson(const Settings::Value& v) {
+    if (const bool* b = std::get_if<bool>(&v)) return json_boolean(*b);
+    if (const int* i = std::get_if<int>(&v)) return json_integer(*i);
+    const std::string& s = std::get<std::string>(v);
+    if (json_t* j = json_stringn(s.data(), s.size())) return j;
+    return json_pack("{s:s#}", kHexKey, toHex(s).c_str(), int(s.size() * 2));
+}
+
+bool fromJson(json_t* j, Settings::Value& out) {
+    if (json_is_boolean(j)) {
+        out = json_is_true(j);
+        return true;
+    }
+    if (json_is_integer(j)) {
+        json_int_t i = json_integer_value(j);
+        if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return false;
+        out = int(i);
+        return true;
+    }
+    if (json_is_string(j)) {
+        out = std::string(json_string_value(j), json_string_length(j));
+        return true;
+    }
+    json_t* hex = json_is_object(j) && json_object_size(j) == 1 ? json_object_get(j, kHexKey) : nullptr;
+    std::string bytes;
+    if (json_is_string(hex) && fromHex(json_string_value(hex), json_string_length(hex), bytes)) {
+        out = std::move(bytes);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 Settings* Settings::getInstance() {
     if (!g_instance) g_instance = new Settings();
     return g_instance;
 }
+
 void Settings::destroyInstance() {
+    if (!g_instance) return;
+    g_instance->flush();
     delete g_instance;
     g_instance = nullptr;
 }
+
 Settings::Settings() { load(); }
-void Settings::load() {}
-bool Settings::getBoolForKey(const std::string& key, bool defaultValue) const { return defaultValue; }
-int Settings::getIntegerForKey(const std::string& key, int defaultValue) const { return defaultValue; }
-std::string Settings::getStringForKey(const std::string& key, const std::string& defaultValue) const {
-    return defaultValue;
+
+std::string Settings::filePath() const { return path_; }
+
+void Settings::load() {
+    path_ = FileUtils::getInstance()->getWritablePath() + kFileName;
+    auto damaged = [&](const std::string& why) {
+        values_.clear();
+        keepAside_ = true;
+        log("settings: \"%s\" is damaged (%s); using defaults", path_.c_str(), why.c_str());
+    };
+
+    struct stat st;
+    if (::stat(path_.c_str(), &st) != 0 && errno == ENOENT) return;  // first run
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) return damaged(std::string("cannot be read: ") + std::strerror(errno));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return damaged("cannot be read");
+
+    json_error_t err;
+    Json root(json_loadb(text.data(), text.size(), JSON_ALLOW_NUL, &err));
+    if (!root) return damaged("line " + std::to_string(err.line) + ": " + err.text);
+    if (!json_is_object(root.get())) return damaged("not a JSON object");
+
+    const char* key;
+    std::size_t keyLen;
+    json_t* value;
+    std::size_t skipped = 0;
+    json_object_keylen_foreach(root.get(), key, keyLen, value) {
+        Value v;
+        if (fromJson(value, v))
+            values_[std::string(key, keyLen)] = std::move(v);
+        else
+            ++skipped;
+    }
+    if (skipped) {
+        // The good entries stay; the file is kept aside so the others are not lost.
+        keepAside_ = true;
+        log("settings: \"%s\" is damaged (%zu entries are not a boolean, an integer or a string); ignoring them",
+            path_.c_str(), skipped);
+    }
 }
+
+bool Settings::getBoolForKey(const std::string& key, bool defaultValue) const {
+    auto it = values_.find(key);
+    const bool* v = it == values_.end() ? nullptr : std::get_if<bool>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+int Settings::getIntegerForKey(const std::string& key, int defaultValue) const {
+    auto it = values_.find(key);
+    const int* v = it == values_.end() ? nullptr : std::get_if<int>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+std::string Settings::getStringForKey(const std::string& key, const std::string& defaultValue) const {
+    auto it = values_.find(key);
+    const std::string* v = it == values_.end() ? nullptr : std::get_if<std::string>(&it->second);
+    return v ? *v : defaultValue;
+}
+
 void Settings::setBoolForKey(const std::string& key, bool value) { set(key, value); }
 void Settings::setIntegerForKey(const std::string& key, int value) { set(key, value); }
 void Settings::setStringForKey(const std::string& key, const std::string& value) { set(key, value); }
-void Settings::set(const std::string& key, Value v) { values_[key] = std::move(v); }
-bool Settings::flush() { return true; }
-std::string Settings::filePath() const { return ""; }
+
+void Settings::set(const std::string& key, Value v) {
+    if (observer_) observer_(key, v);
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second == v) return;
+    values_[key] = std::move(v);
+    dirty_ = true;
+}
+
+bool Settings::flush() {
+    if (!dirty_) return true;
+    Json root(json_object());
+    for (const auto& [key, value] : values_)
+        if (json_object_setn_new(root.get(), key.data(), key.size(), toJson(value)) != 0)
+            log("settings: key \"%s\" is not valid UTF-8 and is not saved", key.c_str());
+    std::unique_ptr<char, decltype(&std::free)> text(json_dumps(root.get(), JSON_INDENT(2) | JSON_PRESERVE_ORDER),
+                                                     &std::free);
+    std::string why;
+    bool ok = text != nullptr;
+    if (!ok) why = "cannot encode the values";
+    if (ok && keepAside_) {
+        const std::string aside = path_ + ".bad";
+        if (std::rename(path_.c_str(), aside.c_str()) == 0 || errno == ENOENT) {
+            keepAside_ = false;
+        } else {
+            ok = false;
+            why = std::string("cannot keep the damaged file aside: ") + std::strerror(errno);
+        }
+    }
+    if (ok) ok = FileUtils::writeFileAtomically(path_, text.get(), std::strlen(text.get()), &why);
+    if (!ok) {
+        if (!writeFailed_) log("settings: writing \"%s\" failed (%s)", path_.c_str(), why.c_str());
+        writeFailed_ = true;
+        return false;
+    }
+    writeFailed_ = false;
+    dirty_ = false;
+    return true;
+}
 
 }  // namespace stage

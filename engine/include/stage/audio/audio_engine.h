@@ -1,8 +1,12 @@
 #pragma once
 // The audio player: one background track and any number of effects.
 // A backend does the playing; the recorder (headless default) records every
-// call with the game time, for tests and traces.
+// call with the game time, for tests and traces. File names are resolved
+// through the search paths for the backend; the recorder keeps them as the
+// game gave them. Without a backend, music counts as playing from a play of
+// an existing file until it is stopped.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,9 +47,11 @@ public:
 
     void playBackgroundMusic(const std::string& file, bool loop);
     void stopBackgroundMusic(bool releaseData = false);
+    // Clamped to 0..1.
     void setBackgroundMusicVolume(float v);
     float getBackgroundMusicVolume() const { return musicVolume_; }
     bool isBackgroundMusicPlaying() const;
+    // A new id (never 0) for every call, even when the file is missing.
     unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
                         float gain = 1.0f);
     void stopAllEffects();
@@ -61,8 +67,9 @@ public:
 
 private:
     AudioEngine();
-    void record(AudioEvent e);
+    void record(const char* call, const std::string& file = "", bool loop = false, float value = 0, unsigned id = 0);
     std::unique_ptr<AudioBackend> backend_;
+    std::map<unsigned, unsigned> backendIds_;  // our effect id → the backend's
     std::vector<AudioEvent> events_;
     std::string music_;
     bool musicPlaying_ = false;
@@ -70,8 +77,9 @@ private:
     unsigned nextId_ = 1;
 };
 
-// SDL_mixer backend (desktop player); defined in the desktop tool's build only
-// when SDL is available. Returns null when the audio device cannot be opened.
+// SDL_mixer backend (desktop player), in the library stage_sdl_audio (built
+// only with SDL). Returns null, with a log line, when the audio device cannot
+// be opened.
 std::unique_ptr<AudioBackend> makeSdlMixerBackend();
 
 }  // namespace stage

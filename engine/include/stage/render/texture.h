@@ -12,9 +12,10 @@ namespace stage {
 
 class Texture2D : public Ref {
 public:
+    // Both return an autoreleased texture, or null with one log line.
     // Takes straight or premultiplied RGBA8 pixels (rows top first).
     static Texture2D* createWithPixels(int width, int height, std::vector<std::uint8_t> rgba, bool premultiplied);
-    // Decodes a PNG file; null (and one log line) when it cannot be read.
+    // Decodes a PNG file of any colour type and bit depth.
     static Texture2D* createFromPngFile(const std::string& fullPath);
 
     int getPixelsWide() const { return width_; }

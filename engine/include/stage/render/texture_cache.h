@@ -16,7 +16,8 @@ public:
     // The cached texture for a file without loading it; null when not cached.
     Texture2D* getTextureForKey(const std::string& file) const;
     void removeAllTextures();
-    // Drops every texture that only the cache still references.
+    // Drops every texture that only the cache still references (a texture
+    // loaded this frame is still held by the autorelease pool too).
     void removeUnusedTextures();
     std::size_t size() const { return textures_.size(); }
     ~TextureCache();

@@ -4,7 +4,9 @@
 // writable folder, replaced atomically (written under a temporary name, then
 // renamed), flushed by the director at the end of every frame in which
 // something changed and when the app goes to the background. A damaged or
-// unreadable file yields defaults with one log line.
+// unreadable file yields defaults with one log line and is kept aside as
+// "settings.json.bad" before the next write. A read whose type differs from
+// the stored value's gives the default. File format: docs/engine-storage.md.
 
 #include <cstdint>
 #include <functional>
@@ -17,7 +19,8 @@ namespace stage {
 class Settings {
 public:
     static Settings* getInstance();
-    // Forgets the instance (the next getInstance reloads from the writable folder).
+    // Flushes and forgets the instance (the next getInstance reloads from the
+    // writable folder as it is then).
     static void destroyInstance();
 
     bool getBoolForKey(const std::string& key, bool defaultValue = false) const;
@@ -42,8 +45,11 @@ private:
     void load();
     void set(const std::string& key, Value v);
 
+    std::string path_;
     std::map<std::string, Value> values_;
     bool dirty_ = false;
+    bool keepAside_ = false;    // the file on disk is damaged: move it aside before writing
+    bool writeFailed_ = false;  // the last flush failed (logged once per run of failures)
     std::function<void(const std::string&, const Value&)> observer_;
 };
 
