@@ -2,7 +2,9 @@
 // Downloads files in batches on a worker thread of its own (libcurl). Each
 // file is written under a temporary name ("<path>.tmp") and renamed to its
 // destination only when it arrived whole. Progress, success and error
-// notifications run on the main thread.
+// notifications run on the main thread. Units handed over in a frame start at
+// the beginning of the next one, so settings made in the same frame (the
+// connection time-out) apply to them.
 //
 // Destroying the downloader stops its transfers (their temporary files are
 // removed) and no notification runs afterwards. Only http:// and https://
@@ -44,7 +46,7 @@ public:
     Downloader(const Downloader&) = delete;
     Downloader& operator=(const Downloader&) = delete;
 
-    // Seconds allowed for connecting, for units started from now on.
+    // Seconds allowed for connecting, for units not started yet.
     void setConnectionTimeout(double seconds);
     double getConnectionTimeout() const { return connectTimeout_; }
 
@@ -60,8 +62,13 @@ public:
 
 private:
     Downloader();
+    void launchPending();
+    void fail(const DownloadTask& task, DownloadError::Code code, long status, std::string message);
+
     double connectTimeout_ = 30;
-    std::shared_ptr<Worker> worker_;
+    std::vector<DownloadTask> pending_;  // waiting for the next frame
+    bool launchQueued_ = false;
+    std::unique_ptr<Worker> worker_;
 };
 
 }  // namespace stage

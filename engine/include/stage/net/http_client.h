@@ -17,6 +17,9 @@ namespace stage {
 
 class HttpClient;
 class HttpResponse;
+namespace net {
+struct ResponseAccess;
+}
 
 class HttpRequest {
 public:
@@ -39,6 +42,7 @@ public:
     // Seconds; 0 = the client's default.
     void setConnectTimeout(double seconds) { connectTimeout_ = seconds; }
     double getConnectTimeout() const { return connectTimeout_; }
+    // The whole exchange must end within this.
     void setReadTimeout(double seconds) { readTimeout_ = seconds; }
     double getReadTimeout() const { return readTimeout_; }
     // Called once on the main thread with the response (unless abandoned).
@@ -67,7 +71,7 @@ public:
     const std::string& getErrorBuffer() const { return error_; }
 
 private:
-    friend class HttpClient;
+    friend struct net::ResponseAccess;
     HttpRequest request_;
     bool succeeded_ = false;
     long code_ = 0;
@@ -96,7 +100,7 @@ private:
     ~HttpClient();
     double connectTimeout_ = 30;
     double readTimeout_ = 60;
-    std::shared_ptr<Worker> worker_;
+    std::unique_ptr<Worker> worker_;
 };
 
 }  // namespace stage
