@@ -1,23 +1,55 @@
 #pragma once
 // A pixel buffer drawing goes into: the screen or a render texture.
 // Premultiplied RGBA8, rows bottom first (row 0 is the lowest), y up like design space.
+//
+// Drawing is deferred: the renderer records the quads executed into a target
+// and rasterises them only when the pixels are needed, and a clear only marks
+// the target. So reading one pixel after drawing a sprite pays for that pixel
+// alone. resolve() brings `pixels` up to date; pixel(), copies and the
+// renderer's read-back do it (or compose the few pixels asked for) themselves.
+// The renderer resolves the screen at the end of every render().
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "stage/math/geometry.h"
 
 namespace stage {
 
+namespace detail {
+struct PendingDraws;
+}
+
 struct RenderTarget {
     int width = 0, height = 0;             // pixels
-    std::vector<std::uint8_t> pixels;      // width*height*4
+    // width*height*4; current after resolve(). Written only by the target and
+    // the renderer (the target remembers which parts it drew).
+    mutable std::vector<std::uint8_t> pixels;
     // Design window → target pixels; the whole design window maps onto the target.
     float scaleX = 1, scaleY = 1;
 
+    RenderTarget();
+    RenderTarget(const RenderTarget& other);             // copies the resolved pixels
+    RenderTarget& operator=(const RenderTarget& other);
+    RenderTarget(RenderTarget&& other) noexcept;
+    RenderTarget& operator=(RenderTarget&& other) noexcept;
+    ~RenderTarget();
+
+    // Sets the size; the content becomes transparent black.
     void resize(int w, int h);
+    // Fills the whole target (premultiplied colour), dropping pending draws.
     void clear(Color4B c);
-    Color4B pixel(int x, int y) const;     // (0, 0) lower left
+    Color4B pixel(int x, int y) const;     // (0, 0) lower left; zero outside
+    // Rasterises pending draws and clears into `pixels`.
+    void resolve() const;
+    bool hasPendingDraws() const;
+
+    // The renderer's bookkeeping (private to the engine).
+    detail::PendingDraws& pending() const;
+
+private:
+    mutable std::unique_ptr<detail::PendingDraws> pending_;
 };
 
 }  // namespace stage
