@@ -1,0 +1,45 @@
+#include "app/VelvetcrestApp.h"
+
+#include "scenes/flow/Policy.h"
+#include "stage/director/director.h"
+#include "stage/director/view.h"
+#include "stage/io/file_utils.h"
+#include "stage/platform/log.h"
+#include "stage/storage/settings.h"
+
+namespace {
+
+// Assets are looked up by bare name: the earlier folder wins.
+constexpr const char* kSearchPaths[] = {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"};
+
+}  // namespace
+
+VelvetcrestApp::~VelvetcrestApp() = default;
+
+void VelvetcrestApp::initSurfaceAttributes() {
+    stage::SurfaceAttributes attributes;
+    attributes.red = attributes.green = attributes.blue = attributes.alpha = 8;
+    attributes.depth = 24;
+    attributes.stencil = 8;
+    setSurfaceAttributes(attributes);
+}
+
+bool VelvetcrestApp::applicationDidFinishLaunching() {
+    stage::Director* director = stage::Director::getInstance();
+    if (!director->getView()) director->setView(stage::View::create("thisGame"));
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / 30);
+    director->getView()->setDesignResolutionSize(640, 960, stage::ResolutionPolicy::EXACT_FIT);
+
+    stage::FileUtils* files = stage::FileUtils::getInstance();
+    for (const char* path : kSearchPaths) files->addSearchPath(path);
+
+    stage::Scene* scene = Policy::createScene();
+    stage::Settings::getInstance()->setBoolForKey("isAdLoaded", false);
+    if (scene) director->runWithScene(scene);
+    return true;
+}
+
+void VelvetcrestApp::applicationDidEnterBackground() { stage::Director::getInstance()->stopAnimation(); }
+
+void VelvetcrestApp::applicationWillEnterForeground() { stage::Director::getInstance()->startAnimation(); }

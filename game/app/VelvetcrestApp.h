@@ -1,0 +1,19 @@
+#pragma once
+// The application object: the game's entry into the engine's life cycle.
+// Exactly one exists (made by the start hook, owned by the engine).
+
+#include "stage/director/application.h"
+
+class VelvetcrestApp : public stage::Application {
+public:
+    VelvetcrestApp() = default;
+    ~VelvetcrestApp() override;
+
+    // RGBA 8 bits each, 24-bit depth, 8-bit stencil.
+    void initSurfaceAttributes() override;
+    // Configures the view and the search paths and runs the first scene, Policy.
+    bool applicationDidFinishLaunching() override;
+    // Only the frame loop stops and starts: sound and state are left alone.
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+};

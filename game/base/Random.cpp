@@ -1,0 +1,5 @@
+#include "base/Random.h"
+
+#include <cstdlib>
+
+long gameRandom() { return lrand48(); }
