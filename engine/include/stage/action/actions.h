@@ -9,6 +9,7 @@
 #include "stage/action/action.h"
 #include "stage/math/geometry.h"
 #include "stage/core/ref.h"
+#include "stage/render/texture.h"
 
 namespace stage {
 
@@ -78,10 +79,13 @@ public:
     ~Sequence() override;
 private:
     Sequence() : FiniteTimeAction(0) {}
+    // Moves to time t (seconds from the start): children passed on the way
+    // finish (instant ones fire once), the one at t is set to its share.
+    void seek(float t);
     std::vector<FiniteTimeAction*> actions_;  // retained
+    std::vector<float> starts_;               // start time of each child, then the total
     std::size_t current_ = 0;
-    float currentElapsed_ = 0;
-    bool started_ = false;
+    std::size_t startedCount_ = 0;            // children [0, startedCount_) have been started
 };
 
 class Spawn : public FiniteTimeAction {
@@ -96,6 +100,7 @@ public:
 private:
     Spawn() : FiniteTimeAction(0) {}
     std::vector<FiniteTimeAction*> actions_;  // retained
+    std::vector<bool> finished_;
 };
 
 class Repeat : public FiniteTimeAction {
@@ -109,6 +114,7 @@ public:
     ~Repeat() override;
 private:
     Repeat() : FiniteTimeAction(0) {}
+    void seek(float t);
     FiniteTimeAction* inner_ = nullptr;  // retained
     unsigned times_ = 1, done_count_ = 0;
 };
@@ -239,6 +245,7 @@ protected:
     explicit Blink(float d) : FiniteTimeAction(d) {}
     int blinks_ = 1;
     bool originalVisible_ = true;
+    bool finished_ = false;
 };
 // Changes a ProgressBar's percentage.
 class ProgressTo : public FiniteTimeAction {

@@ -29,6 +29,11 @@ public:
     void removeAllEventListeners();
     std::size_t listenerCount() const;
 
+    // The director turns touches off for a fade; turning them off also forgets
+    // which listeners claimed the touches in progress.
+    void setTouchesEnabled(bool on);
+    bool areTouchesEnabled() const;
+
     // Entry points of the platform (screen pixels) — the director refuses them during a fade.
     void dispatchTouchBegan(Touch* touch);
     void dispatchTouchMoved(Touch* touch);

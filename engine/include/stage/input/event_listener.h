@@ -4,6 +4,7 @@
 // the claimer. A swallowing listener that claims a touch keeps it from the
 // listeners below it.
 
+#include <cstdint>
 #include <functional>
 
 #include "stage/core/ref.h"
@@ -28,7 +29,7 @@ public:
     void setEnabled(bool e) { enabled_ = e; }
     bool isEnabled() const { return enabled_; }
     // Scene-graph listeners: the node they follow (not retained); null for fixed priority.
-    Node* getAssociatedNode() const { return node_.get(); }
+    Node* getAssociatedNode() const;
     int getFixedPriority() const { return fixedPriority_; }
     bool isRegistered() const { return registered_; }
 
@@ -40,6 +41,7 @@ private:
     Kind kind_;
     bool enabled_ = true;
     bool registered_ = false;
+    bool sceneGraph_ = false;  // registered with a node's scene-graph priority
     WeakPtr<Node> node_;
     int fixedPriority_ = 0;
     std::uint64_t arrival_ = 0;

@@ -167,6 +167,7 @@ protected:
 
 private:
     friend class Director;
+    friend class EventDispatcher;
     void setParent(Node* p) { parent_ = p; }
     void detachChild(Node* child, std::size_t index, bool cleanup);
 
@@ -187,6 +188,7 @@ private:
     std::uint64_t arrival_ = 0;
     std::uint64_t drawOrder_ = 0;
     bool running_ = false;
+    bool entered_ = false;  // got onEnterTransitionDidFinish since the last onEnter
     Node* parent_ = nullptr;  // not retained: the parent owns us
     mutable std::vector<Node*> children_;  // retained
     mutable bool childrenDirty_ = false;

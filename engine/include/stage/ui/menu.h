@@ -73,7 +73,7 @@ protected:
 
 private:
     bool enabled_ = true;
-    MenuItem* selectedItem_ = nullptr;
+    WeakPtr<MenuItem> selectedItem_;  // the item under the claimed touch
     RefPtr<EventListenerTouchOneByOne> listener_;
 };
 

@@ -1,0 +1,35 @@
+#include "stage/action/action.h"
+
+#include <algorithm>
+
+#include "time_epsilon.h"
+
+namespace stage {
+
+void Action::startWithTarget(Node* target) { target_ = target; }
+
+void Action::stop() { target_ = nullptr; }
+
+void FiniteTimeAction::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    elapsed_ = 0;
+    firstStep_ = true;
+    done_ = false;
+}
+
+float FiniteTimeAction::step(float dt) {
+    if (done_) return dt;
+    firstStep_ = false;
+    elapsed_ += dt;
+    if (elapsed_ + detail::kTimeEpsilon >= duration_) {
+        update(1);
+        done_ = true;
+        return std::max(0.0f, elapsed_ - duration_);
+    }
+    update(elapsed_ / duration_);
+    return 0;
+}
+
+bool FiniteTimeAction::isDone() const { return done_; }
+
+}  // namespace stage

@@ -1,0 +1,45 @@
+#include "stage/scene/layer.h"
+
+#include "stage/director/director.h"
+
+namespace stage {
+
+namespace {
+// Shared by layers and scenes: the design window, corner-positioned, centre pivot.
+void makeWindowSized(Node* n) {
+    n->setIgnoreAnchorPointForPosition(true);
+    n->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    n->setContentSize(Director::getInstance()->getWinSize());
+}
+}  // namespace
+
+Layer::Layer() { makeWindowSized(this); }
+
+bool Layer::init() {
+    setContentSize(Director::getInstance()->getWinSize());
+    return true;
+}
+
+Layer* Layer::create() {
+    auto* l = new Layer;
+    if (!l->init()) {
+        delete l;
+        return nullptr;
+    }
+    l->autorelease();
+    return l;
+}
+
+LayerColor* LayerColor::create(Color4B color) {
+    auto* l = new LayerColor;
+    if (!l->init()) {
+        delete l;
+        return nullptr;
+    }
+    l->setColor(Color3B{color.r, color.g, color.b});
+    l->setOpacity(color.a);
+    l->autorelease();
+    return l;
+}
+
+}  // namespace stage

@@ -1,0 +1,78 @@
+#include "stage/ui/button.h"
+
+#include "stage/director/director.h"
+#include "stage/input/event_dispatcher.h"
+#include "stage/input/touch.h"
+#include "stage/render/texture_cache.h"
+
+namespace stage {
+
+namespace {
+bool visibleUpTheTree(const Node* n) {
+    for (; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+}  // namespace
+
+Button* Button::create() {
+    auto* b = new Button;
+    b->autorelease();
+    return b;
+}
+
+Button* Button::create(const std::string& picture) {
+    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(picture);
+    auto* b = new Button;
+    b->autorelease();
+    if (texture) b->setTexture(texture);
+    return b;
+}
+
+void Button::addTouchEventListener(Callback cb) {
+    callback_ = std::move(cb);
+    ensureListener();
+}
+
+void Button::ensureListener() {
+    if (!callback_ || !isRunning()) return;
+    if (!listener_) {
+        listener_ = EventListenerTouchOneByOne::create();
+        listener_->setSwallowTouches(true);
+        // Hit test in the parent's space, against the bounding box.
+        auto hit = [this](Touch* touch) {
+            const Vec2 p = getParent() ? getParent()->convertToNodeSpace(touch->getLocation()) : touch->getLocation();
+            return getBoundingBox().containsPoint(p);
+        };
+        auto report = [this](TouchEventType type) {
+            if (!callback_) return;
+            RefPtr<Button> keep(this);  // the callback may remove the button
+            Callback cb = callback_;
+            cb(this, type);
+        };
+        listener_->onTouchBegan = [this, hit, report](Touch* touch, Event*) {
+            if (!enabled_ || !visibleUpTheTree(this) || !hit(touch)) return false;
+            report(TouchEventType::BEGAN);
+            return true;
+        };
+        listener_->onTouchMoved = [report](Touch*, Event*) { report(TouchEventType::MOVED); };
+        listener_->onTouchEnded = [hit, report](Touch* touch, Event*) {
+            report(hit(touch) ? TouchEventType::ENDED : TouchEventType::CANCELED);
+        };
+        listener_->onTouchCancelled = [report](Touch*, Event*) { report(TouchEventType::CANCELED); };
+    }
+    if (!listener_->isRegistered())
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_.get(), this);
+}
+
+void Button::onEnter() {
+    Sprite::onEnter();
+    ensureListener();
+}
+
+void Button::onExit() {
+    if (listener_ && listener_->isRegistered()) Director::getInstance()->getEventDispatcher()->removeEventListener(listener_.get());
+    Sprite::onExit();
+}
+
+}  // namespace stage

@@ -1,0 +1,154 @@
+#include "stage/ui/menu.h"
+
+#include "stage/director/director.h"
+#include "stage/input/event_dispatcher.h"
+#include "stage/input/touch.h"
+
+namespace stage {
+
+namespace {
+bool visibleUpTheTree(const Node* n) {
+    for (; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+}  // namespace
+
+// ---- items ----
+
+MenuItem::MenuItem() { setAnchorPoint(Vec2::ANCHOR_MIDDLE); }
+
+void MenuItem::activate() {
+    if (!enabled_ || !callback_) return;
+    RefPtr<MenuItem> keep(this);  // the callback may remove the item
+    Callback cb = callback_;      // and may replace its own callback
+    cb(this);
+}
+
+MenuItemImage* MenuItemImage::create(const std::string& normal, const std::string& selected, Callback cb) {
+    Sprite* normalSprite = Sprite::create(normal);
+    if (!normalSprite) return nullptr;
+    auto* item = new MenuItemImage;
+    item->autorelease();
+    item->setNormalImage(normalSprite);
+    if (!selected.empty())
+        if (Sprite* selectedSprite = Sprite::create(selected)) item->setSelectedImage(selectedSprite);
+    item->setCallback(std::move(cb));
+    return item;
+}
+
+void MenuItemImage::setNormalImage(Node* image) {
+    if (image == normal_) return;
+    if (normal_) removeChild(normal_, true);
+    normal_ = image;
+    if (image) {
+        image->setAnchorPoint(Vec2::ZERO);
+        image->setPosition(Vec2::ZERO);
+        addChild(image);
+        setContentSize(image->getContentSize());
+    }
+    updateImagesVisibility();
+}
+
+void MenuItemImage::setSelectedImage(Node* image) {
+    if (image == selected_image_) return;
+    if (selected_image_) removeChild(selected_image_, true);
+    selected_image_ = image;
+    if (image) {
+        image->setAnchorPoint(Vec2::ZERO);
+        image->setPosition(Vec2::ZERO);
+        addChild(image);
+    }
+    updateImagesVisibility();
+}
+
+void MenuItemImage::selected() {
+    MenuItem::selected();
+    updateImagesVisibility();
+}
+
+void MenuItemImage::unselected() {
+    MenuItem::unselected();
+    updateImagesVisibility();
+}
+
+void MenuItemImage::updateImagesVisibility() {
+    const bool showSelected = isSelected() && selected_image_;
+    if (normal_) normal_->setVisible(!showSelected);
+    if (selected_image_) selected_image_->setVisible(showSelected);
+}
+
+// ---- menu ----
+
+Menu* Menu::create() { return createWithItems({}); }
+
+Menu* Menu::createWithItems(const std::vector<MenuItem*>& items) {
+    auto* m = new Menu;
+    if (!m->init()) {
+        delete m;
+        return nullptr;
+    }
+    m->autorelease();
+    for (MenuItem* item : items) m->addItem(item);
+    return m;
+}
+
+void Menu::addItem(MenuItem* item) {
+    if (item) addChild(item);
+}
+
+MenuItem* Menu::itemForTouch(Vec2 worldPoint) const {
+    const Vec2 local = convertToNodeSpace(worldPoint);
+    const auto& children = getChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto* item = dynamic_cast<MenuItem*>(*it);
+        if (item && item->isVisible() && item->isEnabled() && item->rect().containsPoint(local)) return item;
+    }
+    return nullptr;
+}
+
+void Menu::onEnter() {
+    Layer::onEnter();
+    if (!listener_) {
+        listener_ = EventListenerTouchOneByOne::create();
+        listener_->setSwallowTouches(true);
+        listener_->onTouchBegan = [this](Touch* touch, Event*) {
+            if (!enabled_ || !visibleUpTheTree(this)) return false;
+            MenuItem* item = itemForTouch(touch->getLocation());
+            if (!item) return false;
+            selectedItem_ = item;
+            item->selected();
+            return true;
+        };
+        listener_->onTouchMoved = [this](Touch* touch, Event*) {
+            MenuItem* item = itemForTouch(touch->getLocation());
+            MenuItem* current = selectedItem_.get();
+            if (item == current) return;
+            if (current) current->unselected();
+            selectedItem_ = item;
+            if (item) item->selected();
+        };
+        listener_->onTouchEnded = [this](Touch* touch, Event*) {
+            RefPtr<MenuItem> item(selectedItem_.get());
+            selectedItem_.reset();
+            if (!item) return;
+            item->unselected();
+            if (enabled_ && itemForTouch(touch->getLocation()) == item.get()) item->activate();
+        };
+        listener_->onTouchCancelled = [this](Touch*, Event*) {
+            if (MenuItem* item = selectedItem_.get()) item->unselected();
+            selectedItem_.reset();
+        };
+    }
+    if (!listener_->isRegistered())
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_.get(), this);
+}
+
+void Menu::onExit() {
+    if (listener_ && listener_->isRegistered()) Director::getInstance()->getEventDispatcher()->removeEventListener(listener_.get());
+    if (MenuItem* item = selectedItem_.get()) item->unselected();
+    selectedItem_.reset();
+    Layer::onExit();
+}
+
+}  // namespace stage
