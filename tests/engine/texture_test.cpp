@@ -1,0 +1,251 @@
+// PNG decoding into premultiplied RGBA8, and the texture cache.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/temp_folder.h"
+#include "stage/core/ref.h"
+#include "stage/io/file_utils.h"
+#include "stage/platform/log.h"
+#include "stage/render/texture.h"
+#include "stage/render/texture_cache.h"
+
+using stage::AutoreleasePool;
+using stage::Log;
+using stage::Texture2D;
+using stage::TextureCache;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+// What the test writes: rows packed as the colour type and bit depth say.
+struct PngPicture {
+    int width = 0, height = 0;
+    int colorType = PNG_COLOR_TYPE_RGBA;
+    int bitDepth = 8;
+    Bytes rows;
+    std::vector<png_color> palette = {};
+    Bytes paletteAlpha = {};
+    png_color_16 keyColor = {};  // the transparent colour of an RGB picture
+    bool useKeyColor = false;
+    bool interlaced = false;
+};
+
+void writePng(const std::string& path, const PngPicture& pic) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        FAIL() << "libpng could not write the test picture";
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, png_uint_32(pic.width), png_uint_32(pic.height), pic.bitDepth, pic.colorType,
+                 pic.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (!pic.palette.empty()) png_set_PLTE(png, info, pic.palette.data(), int(pic.palette.size()));
+    if (!pic.paletteAlpha.empty())
+        png_set_tRNS(png, info, pic.paletteAlpha.data(), int(pic.paletteAlpha.size()), nullptr);
+    if (pic.useKeyColor) png_set_tRNS(png, info, nullptr, 0, &pic.keyColor);
+    png_write_info(png, info);
+    std::size_t stride = pic.rows.size() / std::size_t(pic.height);
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < pic.height; ++y) rows.push_back(const_cast<png_bytep>(pic.rows.data()) + stride * std::size_t(y));
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+}
+
+class TextureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::setQuiet(true);
+        Log::clear();
+        stage::FileUtils::destroyInstance();
+        stage::FileUtils::getInstance()->setResourceRoot(dir.path());
+    }
+    void TearDown() override {
+        AutoreleasePool::drain();
+        stage::FileUtils::destroyInstance();
+        Log::setQuiet(false);
+    }
+    static std::size_t linesNaming(const std::string& text) {
+        auto lines = Log::lines();
+        return std::size_t(std::count_if(lines.begin(), lines.end(),
+                                         [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+    }
+    vc_test::TempFolder dir;
+};
+
+TEST_F(TextureTest, EveryKindOfPngBecomesPremultipliedRgba) {
+    struct Case {
+        const char* name;
+        PngPicture pic;
+        Bytes expected;  // premultiplied RGBA, rows top first
+    } cases[] = {
+        {"rgba",
+         {2, 2, PNG_COLOR_TYPE_RGBA, 8, {255, 0, 0, 255, 0, 255, 0, 128, 10, 20, 30, 0, 200, 100, 50, 51}},
+         {255, 0, 0, 255, 0, 128, 0, 128, 0, 0, 0, 0, 40, 20, 10, 51}},
+        {"rgb", {2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 250, 251, 252}}, {1, 2, 3, 255, 250, 251, 252, 255}},
+        {"gray", {2, 1, PNG_COLOR_TYPE_GRAY, 8, {0, 200}}, {0, 0, 0, 255, 200, 200, 200, 255}},
+        {"gray+alpha", {1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {100, 128}}, {50, 50, 50, 128}},
+        {"gray 1 bit", {3, 1, PNG_COLOR_TYPE_GRAY, 1, {0b10100000}}, {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255}},
+        {"palette+alpha",
+         {2, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1}, {{255, 0, 0}, {0, 0, 255}}, {128}},
+         {128, 0, 0, 128, 0, 0, 255, 255}},
+        {"palette 4 bit", {2, 1, PNG_COLOR_TYPE_PALETTE, 4, {0x10}, {{9, 8, 7}, {1, 2, 3}}}, {1, 2, 3, 255, 9, 8, 7, 255}},
+        {"rgba 16 bit",
+         {2, 1, PNG_COLOR_TYPE_RGBA, 16, {0xff, 0xff, 0, 0, 0x80, 0x80, 0xff, 0xff, 0, 0, 0xff, 0xff, 0, 0, 0x80, 0x80}},
+         {255, 0, 128, 255, 0, 128, 0, 128}},
+        {"rgb with a key colour",
+         {2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6}, {}, {}, {0, 1, 2, 3, 0}, true},
+         {0, 0, 0, 0, 4, 5, 6, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / (std::string(c.name) + ".png");
+        writePng(path, c.pic);
+        Texture2D* t = Texture2D::createFromPngFile(path);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->getPixelsWide(), c.pic.width);
+        EXPECT_EQ(t->getPixelsHigh(), c.pic.height);
+        EXPECT_EQ(t->getPixels(), c.expected);
+        EXPECT_EQ(t->getPath(), path);
+    }
+    EXPECT_EQ(Log::lines().size(), 0u);
+}
+
+TEST_F(TextureTest, InterlacedPicturesComeOutInPlace) {
+    PngPicture pic{9, 7, PNG_COLOR_TYPE_RGB, 8, {}};
+    Bytes expected;
+    for (int y = 0; y < pic.height; ++y)
+        for (int x = 0; x < pic.width; ++x) {
+            Bytes px{std::uint8_t(x * 20), std::uint8_t(y * 30), std::uint8_t(x + y)};
+            pic.rows.insert(pic.rows.end(), px.begin(), px.end());
+            expected.insert(expected.end(), px.begin(), px.end());
+            expected.push_back(255);
+        }
+    pic.interlaced = true;
+    writePng(dir / "interlaced.png", pic);
+    Texture2D* t = Texture2D::createFromPngFile(dir / "interlaced.png");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getPixels(), expected);
+}
+
+TEST_F(TextureTest, AnUndecodableFileGivesNullAndOneLogLine) {
+    PngPicture good{4, 4, PNG_COLOR_TYPE_RGBA, 8, Bytes(64, 77)};
+    writePng(dir / "good.png", good);
+    const std::string png = vc_test::readFile(dir / "good.png");
+    std::string flipped = png;
+    flipped[png.find("IDAT") + 6] ^= 0x55;  // inside the compressed data: the CRC no longer matches
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"text.png", "this is not a picture"},
+        {"empty.png", ""},
+        {"signature-only.png", png.substr(0, 8)},
+        {"cut.png", png.substr(0, png.size() / 2)},
+        {"flipped.png", flipped},
+        {"header-only.png", png.substr(0, 33)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log::clear();
+        vc_test::writeFile(dir / c.name, c.bytes);
+        EXPECT_EQ(Texture2D::createFromPngFile(dir / c.name), nullptr);
+        EXPECT_EQ(Log::lines().size(), 1u);
+        EXPECT_EQ(linesNaming(c.name), 1u);
+    }
+    Log::clear();
+    EXPECT_EQ(Texture2D::createFromPngFile(dir / "missing.png"), nullptr);
+    EXPECT_EQ(linesNaming("missing.png"), 1u);
+}
+
+TEST_F(TextureTest, PixelsGivenStraightArePremultipliedAndBadSizesRefused) {
+    Texture2D* t = Texture2D::createWithPixels(2, 1, {200, 100, 50, 51, 9, 9, 9, 255}, false);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getPixels(), (Bytes{40, 20, 10, 51, 9, 9, 9, 255}));
+    EXPECT_EQ(t->getContentSize().width, 2.0f);
+    t = Texture2D::createWithPixels(1, 1, {200, 100, 50, 51}, true);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getPixels(), (Bytes{200, 100, 50, 51}));
+    EXPECT_EQ(Texture2D::createWithPixels(2, 2, Bytes(12), true), nullptr);
+    EXPECT_EQ(Texture2D::createWithPixels(0, 0, {}, true), nullptr);
+    EXPECT_EQ(Texture2D::createWithPixels(-1, 2, Bytes(8), true), nullptr);
+    EXPECT_EQ(Log::lines().size(), 3u);
+}
+
+class TextureCacheTest : public TextureTest {
+protected:
+    void SetUp() override {
+        TextureTest::SetUp();
+        for (const char* name : {"a.png", "b.png", "misc/c.png"})
+            writePng(dir / name, {1, 1, PNG_COLOR_TYPE_RGBA, 8, {1, 2, 3, 255}});
+        stage::FileUtils::getInstance()->addSearchPath("misc");
+    }
+    void TearDown() override {
+        cache.removeAllTextures();
+        TextureTest::TearDown();
+    }
+    TextureCache cache;
+};
+
+TEST_F(TextureCacheTest, APictureIsDecodedOnceAndFoundByNameOrPath) {
+    EXPECT_EQ(cache.getTextureForKey("a.png"), nullptr);
+    Texture2D* a = cache.addImage("a.png");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(cache.addImage("a.png"), a);
+    EXPECT_EQ(cache.addImage("./a.png"), a);  // the same file under another name
+    EXPECT_EQ(cache.addImage(dir / "a.png"), a);
+    EXPECT_EQ(cache.getTextureForKey("a.png"), a);
+    EXPECT_EQ(cache.getTextureForKey(dir / "a.png"), a);
+    Texture2D* c = cache.addImage("c.png");  // through the search paths
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->getPath(), dir / "misc/c.png");
+    EXPECT_EQ(cache.size(), 2u);
+    EXPECT_EQ(cache.getTextureForKey("b.png"), nullptr);  // not loaded
+}
+
+TEST_F(TextureCacheTest, MissingOrBrokenPicturesGiveNull) {
+    vc_test::writeFile(dir / "broken.png", "no");
+    EXPECT_EQ(cache.addImage("nothing.png"), nullptr);
+    EXPECT_EQ(cache.addImage("nothing.png"), nullptr);
+    EXPECT_EQ(linesNaming("nothing.png"), 1u);
+    EXPECT_EQ(cache.addImage("broken.png"), nullptr);
+    EXPECT_EQ(linesNaming("broken.png"), 1u);
+    EXPECT_EQ(cache.size(), 0u);
+}
+
+TEST_F(TextureCacheTest, UnusedTexturesGoWhileHeldOnesStay) {
+    Texture2D* a = cache.addImage("a.png");
+    Texture2D* b = cache.addImage("b.png");
+    ASSERT_TRUE(a && b);
+    stage::WeakPtr<Texture2D> weakA(a), weakB(b);
+    stage::RefPtr<Texture2D> held(b);  // what a sprite does
+    cache.removeUnusedTextures();      // the autorelease pool still holds both this frame
+    EXPECT_EQ(cache.size(), 2u);
+
+    AutoreleasePool::drain();
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_TRUE(weakA.expired());
+    EXPECT_EQ(cache.getTextureForKey("b.png"), b);
+
+    cache.removeAllTextures();  // the holder keeps its texture alive
+    EXPECT_EQ(cache.size(), 0u);
+    ASSERT_FALSE(weakB.expired());
+    EXPECT_EQ(held->getPixels(), (Bytes{1, 2, 3, 255}));
+    held.reset();
+    EXPECT_TRUE(weakB.expired());
+}
+
+}  // namespace
