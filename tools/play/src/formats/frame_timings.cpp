@@ -1,0 +1,57 @@
+#include "frame_timings.h"
+
+#include <cstdio>
+
+namespace vcplay {
+
+void CostStats::add(double seconds) {
+    ++count;
+    total += seconds;
+    if (seconds > worst) worst = seconds;
+}
+
+void FrameTimings::enterScene(const std::string& scene) {
+    for (std::size_t i = 0; i < scenes_.size(); ++i) {
+        if (scenes_[i].scene == scene) {
+            current_ = i;
+            return;
+        }
+    }
+    scenes_.push_back({scene, {}, {}});
+    current_ = scenes_.size() - 1;
+}
+
+SceneCost& FrameTimings::current() {
+    if (scenes_.empty()) enterScene("(start)");
+    return scenes_[current_];
+}
+
+void FrameTimings::addUpdate(double seconds) { current().update.add(seconds); }
+void FrameTimings::addRender(double seconds) { current().render.add(seconds); }
+
+const SceneCost* FrameTimings::worstUpdate() const {
+    const SceneCost* best = nullptr;
+    for (const SceneCost& s : scenes_)
+        if (s.update.count && (!best || s.update.worst > best->update.worst)) best = &s;
+    return best;
+}
+
+const SceneCost* FrameTimings::worstRender() const {
+    const SceneCost* best = nullptr;
+    for (const SceneCost& s : scenes_)
+        if (s.render.count && (!best || s.render.worst > best->render.worst)) best = &s;
+    return best;
+}
+
+std::string formatDuration(double seconds) {
+    char buf[32];
+    if (seconds < 1e-3)
+        std::snprintf(buf, sizeof buf, "%.0f us", seconds * 1e6);
+    else if (seconds < 1)
+        std::snprintf(buf, sizeof buf, "%.1f ms", seconds * 1e3);
+    else
+        std::snprintf(buf, sizeof buf, "%.2f s", seconds);
+    return buf;
+}
+
+}  // namespace vcplay

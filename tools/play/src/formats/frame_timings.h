@@ -1,0 +1,44 @@
+#pragma once
+// Per-scene cost of frames: the update (one director frame) and the render
+// (drawing the running scene into the screen), wall-clock seconds.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vcplay {
+
+struct CostStats {
+    std::uint64_t count = 0;
+    double total = 0, worst = 0;
+    void add(double seconds);
+    double mean() const { return count ? total / double(count) : 0; }
+};
+
+struct SceneCost {
+    std::string scene;
+    CostStats update, render;
+};
+
+class FrameTimings {
+public:
+    // Costs are added to the scene named last (scenes keep the order first seen;
+    // a scene met again adds to its entry).
+    void enterScene(const std::string& scene);
+    void addUpdate(double seconds);
+    void addRender(double seconds);
+    const std::vector<SceneCost>& scenes() const { return scenes_; }
+    // The scene with the worst single update / render (null when none was measured).
+    const SceneCost* worstUpdate() const;
+    const SceneCost* worstRender() const;
+
+private:
+    SceneCost& current();
+    std::vector<SceneCost> scenes_;
+    std::size_t current_ = 0;
+};
+
+// "12.3 ms" style: milliseconds with one decimal, or microseconds below 1 ms.
+std::string formatDuration(double seconds);
+
+}  // namespace vcplay

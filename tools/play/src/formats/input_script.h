@@ -1,0 +1,53 @@
+#pragma once
+// A script of player input: touches and back-key presses at frames of the
+// fixed game clock, in design units. The headless player replays it; the
+// desktop player records it. Format: docs/input-script.md.
+//
+// Frames, not seconds, are the unit of time so a replay is exact: an event of
+// frame N is delivered after N frames have run, just before frame N + 1.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "stage/math/geometry.h"
+
+namespace vcplay {
+
+enum class InputKind { TouchDown, TouchMove, TouchUp, TouchCancel, Back };
+
+const char* inputKindName(InputKind kind);
+
+struct InputEvent {
+    std::uint64_t frame = 0;
+    InputKind kind = InputKind::TouchDown;
+    stage::Vec2 at;  // design units; unused for Back
+
+    bool operator==(const InputEvent&) const = default;
+};
+
+struct InputScript {
+    int frameRate = 30;
+    // What the run started with, so a replay can start the same way.
+    std::optional<stage::Size> screen;
+    std::optional<std::string> startScene;
+    std::optional<long> seed;
+    // Primitive events in delivery order (sorted by frame, stable).
+    std::vector<InputEvent> events;
+
+    // The frame of the last event (0 for an empty script).
+    std::uint64_t lastFrame() const;
+};
+
+// Parses a script. Taps, drags and touch sequences are expanded into
+// primitive events; "time" (seconds) is rounded up to the next frame.
+// On failure returns nullopt and sets `error` (with the line for JSON errors).
+std::optional<InputScript> parseInputScript(const std::string& text, std::string& error);
+std::optional<InputScript> loadInputScript(const std::string& path, std::string& error);
+
+// Writes primitive events only ("down"/"move"/"up"/"cancel"/"back" with "frame"),
+// with coordinates that read back to the same floats.
+std::string serializeInputScript(const InputScript& script);
+
+}  // namespace vcplay
