@@ -1,6 +1,6 @@
 #pragma once
 // The parsed timeline of a scene file, shared (read-only) by every timeline
-// made from one load.
+// made from one document.
 
 #include <map>
 #include <set>
@@ -15,15 +15,22 @@ namespace stage {
 enum class TrackProperty { Position, Scale, Rotation, Opacity, Visible, Color, Picture, Z };
 enum class Ease { Linear, CubicIn, CubicOut, CubicInOut, Step };
 
+// Visibility, pictures and z change only on their keyframes.
+inline bool isDiscrete(TrackProperty p) {
+    return p == TrackProperty::Visible || p == TrackProperty::Picture || p == TrackProperty::Z;
+}
+
 struct Keyframe {
     int frame = 0;
-    float a = 0, b = 0, c = 0;  // position/scale: a, b; colour: a, b, c; single values: a
-    std::string text;           // picture
-    Ease ease = Ease::Linear;   // eases the segment from this keyframe to the next
+    // Position, scale: v[0], v[1]; colour: v[0..2] (0..255); the others: v[0].
+    float v[3] = {0, 0, 0};
+    std::string picture;
+    Ease ease = Ease::Linear;  // eases the segment from this keyframe to the next
 };
 
 struct Track {
-    std::vector<std::string> path;  // names below the timeline's root; empty = the root
+    std::string path;               // as written ("" = the root), for log lines
+    std::vector<std::string> names; // path steps below the timeline's root
     TrackProperty property = TrackProperty::Position;
     std::vector<Keyframe> keys;     // sorted by frame
 };
@@ -32,8 +39,10 @@ struct Timeline::Data {
     float frameRate = 60;
     std::map<std::string, std::pair<int, int>> animations;  // name → [start, end] frames
     std::vector<Track> tracks;
-    std::string sourceName;  // for log lines
-    mutable std::set<std::string> loggedUnknown;  // unknown animation names already logged
+    int lastFrame = 0;        // the last frame of any animation or keyframe
+    std::string sourceName;   // for log lines
+    // Names already logged (one line per unknown animation / missing track node).
+    mutable std::set<std::string> logged;
 };
 
 }  // namespace stage

@@ -4,6 +4,10 @@
 // makes a burst, -1 an endless trail. Particles live in world space (they stay
 // behind when the system moves). resetSystem() starts a fresh burst;
 // stopSystem() stops emitting (living particles fade out their lifetime).
+//
+// The system simulates in update(dt), scheduled when it enters the running
+// scene, and draws one quad per living particle. Its random numbers come from
+// its own generator, seeded from the file name, so runs repeat exactly.
 
 #include <cstdint>
 #include <memory>
@@ -11,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "stage/scene/node.h"
+#include "stage/particles/particle_config.h"
 #include "stage/render/blend.h"
 #include "stage/render/texture.h"
-#include "stage/particles/particle_config.h"
+#include "stage/scene/node.h"
 
 namespace stage {
 
@@ -24,11 +28,16 @@ public:
     static ParticleSystem* create(const std::string& file);
     static ParticleSystem* createWithConfig(std::shared_ptr<const ParticleConfig> config);
 
+    // Clears the particles and emits again from the start of the duration.
     void resetSystem();
+    // Stops emitting; the living particles finish their lives.
     void stopSystem();
     bool isActive() const { return active_; }
     std::size_t getParticleCount() const { return particles_.size(); }
     const ParticleConfig& config() const { return *config_; }
+    // The picture drawn for each particle (the soft dot when the file names none or a missing one).
+    Texture2D* getTexture() const { return texture_.get(); }
+    void setSeed(std::uint32_t seed) { rng_.seed(seed); }
 
     void update(float dt) override;
     void onEnter() override;
@@ -40,14 +49,20 @@ public:
         float life = 0, age = 0;
         float startSize = 0, endSize = 0;
         Color4F startColor, endColor;
-        float rotation = 0;
+        float rotation = 0, spin = 0;  // degrees, degrees per second
     };
     const std::vector<Particle>& particles() const { return particles_; }
+
+    // A white, round, soft-edged dot (premultiplied), shared by every system.
+    static Texture2D* softDotTexture();
 
 protected:
     ParticleSystem() = default;
 
 private:
+    void emit(Vec2 origin);
+    float spread();  // uniform in [-1, 1]
+
     std::shared_ptr<const ParticleConfig> config_;
     RefPtr<Texture2D> texture_;
     std::vector<Particle> particles_;

@@ -2,10 +2,11 @@
 // Scene files (".csb", JSON text; format in docs/scene-format.md): a node tree
 // and a timeline of named animations over property tracks.
 //
-// Every load parses the file again (cached parse trees are fine) and gives an
-// independent tree or timeline. A malformed file gives null and one log line
-// naming the file, line and reason; a missing picture gives a sprite with no
-// picture.
+// Each file is parsed once (the parse is cached by full path) and every load
+// builds an independent tree or timeline from it. A malformed file gives null
+// and one log line naming the file, line and reason; a missing picture gives a
+// sprite with no picture; an instanced file that does not load (or instances
+// itself) gives an empty node; each of these is logged.
 
 #include <string>
 #include <vector>
@@ -17,17 +18,23 @@ namespace stage {
 
 class SceneFile {
 public:
-    // The node tree of `file` (looked up through the search paths); null on failure.
+    // The node tree of `file` (looked up through the search paths), auto-released; null on failure.
     static Node* createNode(const std::string& file);
-    // A new timeline of `file`; null on failure. Attach it with node->runAction(timeline).
+    // A new timeline of `file`, auto-released; null on failure. Attach it with node->runAction(timeline).
     static Timeline* createTimeline(const std::string& file);
 
-    // What a file offers, for the asset checker: every node path ("a/b/c") and animation name.
+    // The same from text held in memory (not cached); `name` stands for the file in log lines.
+    static Node* createNodeFromText(const std::string& text, const std::string& name);
+    static Timeline* createTimelineFromText(const std::string& text, const std::string& name);
+
+    // What a file offers, for the asset checker: every node path below the root
+    // ("a/b/c", instanced files included) and animation name.
     struct Contents {
         std::vector<std::string> nodePaths;
         std::vector<std::string> animations;
         std::vector<std::string> referencedFiles;  // pictures, particle files and instanced scene files
     };
+    // False with `error` (the log line's text) when the file is missing or malformed.
     static bool describe(const std::string& file, Contents& out, std::string& error);
 
     // Drops cached parse trees (tests, asset reloads).

@@ -1,9 +1,16 @@
 #pragma once
 // A timeline: named animations (frame ranges at the file's frame rate) over
 // property tracks of the nodes below the node it is attached to (by path).
-// Attach once with node->runAction(timeline). Playing an unknown name changes
-// nothing (logged once). A track whose node is missing is skipped. Once playback
-// reaches the end frame of a non-looping animation the values of that frame stay.
+// Attach once with node->runAction(timeline); play() and gotoFrameAndPause()
+// may come before the attachment and take effect when it happens.
+//
+// play(name, loop) starts at the animation's first frame and applies it at
+// once; time advances by dt × frame rate; a loop wraps exactly (the left-over
+// carries into the next round); a non-looping animation stops on its end
+// frame's values. Only tracks with keyframes inside the playing animation's
+// frame range are touched, so two timelines of one file on one node can play
+// two animations at once. Playing an unknown name changes nothing (logged
+// once). A track whose node is missing is skipped (logged once).
 
 #include <map>
 #include <memory>
@@ -11,13 +18,14 @@
 #include <vector>
 
 #include "stage/action/action.h"
+#include "stage/core/ref.h"
 
 namespace stage {
 
 class Timeline : public Action {
 public:
     void play(const std::string& name, bool loop);
-    // Jumps to `frame`, applies it and pauses.
+    // Jumps to `frame`, applies every track's value there and pauses.
     void gotoFrameAndPause(int frame);
     void pause() { playing_ = false; }
     void resume() { playing_ = true; }
@@ -28,7 +36,8 @@ public:
     bool hasAnimation(const std::string& name) const;
     std::vector<std::string> animationNames() const;
     int getCurrentFrame() const;
-    // Duration in seconds of an animation; 0 when unknown.
+    float getFrameRate() const;
+    // Duration in seconds of an animation ((end − start) / frame rate); 0 when unknown.
     float animationDuration(const std::string& name) const;
 
     void startWithTarget(Node* target) override;
@@ -36,7 +45,7 @@ public:
     bool isDone() const override { return false; }
     Timeline* clone() const override;
 
-    struct Data;  // parsed tracks, shared between clones of one load
+    struct Data;  // parsed tracks, shared between the timelines of one document
     static Timeline* create(std::shared_ptr<const Data> data);
 
     ~Timeline() override;
@@ -44,10 +53,17 @@ public:
 private:
     Timeline() = default;
     void applyFrame(double frame);
+    Node* trackNode(std::size_t track);
+
     std::shared_ptr<const Data> data_;
+    WeakPtr<Node> root_;   // the node paths start from
+    std::vector<WeakPtr<Node>> nodes_;  // per track, found on first use
+    std::vector<int> shownPicture_;     // per track: keyframe whose picture was set last (-1 none)
     std::string current_;
     bool playing_ = false;
     bool loop_ = false;
+    bool pending_ = false;  // a frame was asked for before the attachment
+    bool wholeTimeline_ = false;  // applying every track (gotoFrameAndPause) rather than one animation's
     double frame_ = 0;     // current frame (fractional) within the whole timeline
     int start_ = 0, end_ = 0;
 };

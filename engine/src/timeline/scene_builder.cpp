@@ -1,0 +1,100 @@
+#include "timeline/scene_builder.h"
+
+#include <algorithm>
+
+#include "stage/director/director.h"
+#include "stage/particles/particle_system.h"
+#include "stage/platform/log.h"
+#include "stage/render/texture_cache.h"
+#include "stage/scene/sprite.h"
+#include "stage/ui/button.h"
+#include "timeline/scene_cache.h"
+
+namespace stage {
+
+namespace {
+
+// Far deeper than any real nesting of instances; stops a chain of files before the stack does.
+constexpr std::size_t kMaxInstanceDepth = 32;
+
+std::string describeNode(const SceneDocument& doc, const NodeSpec& spec) {
+    return "scene file \"" + doc.name + "\": node \"" + spec.name + "\"";
+}
+
+void applyGiven(Node* n, const NodeSpec& s) {
+    using G = NodeSpec;
+    if (s.given & G::kName) n->setName(s.name);
+    if (s.given & G::kTag) n->setTag(s.tag);
+    if (s.given & G::kAnchor) n->setAnchorPoint(s.anchor);
+    if (s.given & G::kSize) n->setContentSize(s.size);
+    if (s.given & G::kPosition) n->setPosition(s.position);
+    if (s.given & G::kScaleX) n->setScaleX(s.scaleX);
+    if (s.given & G::kScaleY) n->setScaleY(s.scaleY);
+    if (s.given & G::kRotation) n->setRotation(s.rotation);
+    if (s.given & G::kVisible) n->setVisible(s.visible);
+    if (s.given & G::kOpacity) n->setOpacity(s.opacity);
+    if (s.given & G::kColor) n->setColor(s.color);
+    if (s.given & G::kZ) n->setLocalZOrder(s.z);
+    if (s.given & G::kGlobalZ) n->setGlobalZOrder(s.globalZ);
+}
+
+}  // namespace
+
+Node* SceneBuilder::build(const SceneDocument& doc) {
+    building_.push_back(doc.name);
+    std::vector<Node*> made(doc.nodes.size(), nullptr);  // owned by the tree below made[0]
+    for (std::size_t i = 0; i < doc.nodes.size(); ++i) {
+        const NodeSpec& spec = doc.nodes[i];
+        Node* n = makeNode(doc, spec);
+        applyGiven(n, spec);
+        if (spec.parent >= 0) made[std::size_t(spec.parent)]->addChild(n, n->getLocalZOrder());
+        made[i] = n;
+    }
+    building_.pop_back();
+    return made[0];
+}
+
+Texture2D* SceneBuilder::picture(const std::string& file) {
+    auto it = pictures_.find(file);
+    if (it == pictures_.end())
+        it = pictures_.emplace(file, Director::getInstance()->getTextureCache()->addImage(file)).first;
+    return it->second.get();
+}
+
+Node* SceneBuilder::makeNode(const SceneDocument& doc, const NodeSpec& spec) {
+    switch (spec.type) {
+    case NodeSpec::Type::Node:
+        return Node::create();
+    case NodeSpec::Type::Sprite:
+    case NodeSpec::Type::Button: {
+        Sprite* s = spec.type == NodeSpec::Type::Sprite ? Sprite::create() : Button::create();
+        if (spec.picture.empty()) return s;
+        if (Texture2D* t = picture(spec.picture)) s->setTexture(t);
+        else log("%s: picture \"%s\" not found; drawn without a picture", describeNode(doc, spec).c_str(), spec.picture.c_str());
+        return s;
+    }
+    case NodeSpec::Type::Particle:
+        if (ParticleSystem* p = ParticleSystem::create(spec.file)) return p;
+        log("%s: particle file \"%s\" did not load; left empty", describeNode(doc, spec).c_str(), spec.file.c_str());
+        return Node::create();
+    case NodeSpec::Type::Instance:
+        return makeInstance(doc, spec);
+    }
+    return Node::create();
+}
+
+Node* SceneBuilder::makeInstance(const SceneDocument& doc, const NodeSpec& spec) {
+    auto inner = loadSceneDocument(spec.file);
+    if (!inner) {
+        log("%s: instanced scene file \"%s\" did not load; left empty", describeNode(doc, spec).c_str(), spec.file.c_str());
+        return Node::create();
+    }
+    if (std::find(building_.begin(), building_.end(), inner->name) != building_.end() ||
+        building_.size() >= kMaxInstanceDepth) {
+        log("%s: \"%s\" instances itself; left empty", describeNode(doc, spec).c_str(), spec.file.c_str());
+        return Node::create();
+    }
+    return build(*inner);
+}
+
+}  // namespace stage
