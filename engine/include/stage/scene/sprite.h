@@ -37,6 +37,8 @@ public:
 
     void setFlippedX(bool f) { flipX_ = f; }
     void setFlippedY(bool f) { flipY_ = f; }
+    bool isFlippedX() const { return flipX_; }
+    bool isFlippedY() const { return flipY_; }
 
     void draw(Renderer* renderer, const AffineTransform& transform, std::uint8_t opacity, Color3B color) override;
 
