@@ -1,48 +1,165 @@
 #include "stage/render/render_target.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "pending_draws.h"
+
 namespace stage {
 namespace detail {
-struct PendingDraws {};
+namespace {
+
+void fillRect(const RenderTarget& t, const raster::IRect& r, Color4B c) {
+    if (r.empty()) return;
+    const std::uint8_t px[4] = {c.r, c.g, c.b, c.a};
+    std::uint8_t* row = t.pixels.data() + (std::size_t(r.y0) * t.width + r.x0) * 4;
+    const std::size_t bytes = std::size_t(r.x1 - r.x0) * 4;
+    if (c == Color4B{}) {
+        for (int y = r.y0; y < r.y1; ++y, row += std::size_t(t.width) * 4) std::memset(row, 0, bytes);
+        return;
+    }
+    for (std::size_t i = 0; i < bytes; i += 4) std::memcpy(row + i, px, 4);
+    std::uint8_t* first = row;
+    row += std::size_t(t.width) * 4;
+    for (int y = r.y0 + 1; y < r.y1; ++y, row += std::size_t(t.width) * 4) std::memcpy(row, first, bytes);
+}
+
+raster::IRect whole(const RenderTarget& t) { return {0, 0, t.width, t.height}; }
+
+// A target whose size was set by hand gets storage of that size.
+bool storageFits(const RenderTarget& t, PendingDraws& p) {
+    const std::size_t bytes = std::size_t(t.width) * t.height * 4;
+    if (t.pixels.size() == bytes) return true;
+    t.pixels.assign(bytes, 0);
+    p.fillKnown = true;
+    p.fill = Color4B{};
+    p.dirty = {};
+    return false;
+}
+
+}  // namespace
+
+void PendingDraws::reset(Color4B contents) {
+    ops.clear();
+    clearTo.reset();
+    fillKnown = true;
+    fill = contents;
+    dirty = {};
+}
+
+void PendingDraws::markClear(Color4B c) {
+    ops.clear();
+    clearTo = c;
+}
+
+void PendingDraws::record(const RenderTarget& target, raster::Op&& op) {
+    if (ops.size() >= kMaxOps) resolve(target);
+    ops.push_back(std::move(op));
+}
+
+void PendingDraws::resolve(const RenderTarget& target) {
+    storageFits(target, *this);
+    if (clearTo) {
+        fillRect(target, fillKnown && fill == *clearTo ? dirty : whole(target), *clearTo);
+        fillKnown = true;
+        fill = *clearTo;
+        dirty = {};
+        clearTo.reset();
+    }
+    if (ops.empty()) return;
+    const raster::View view{target.pixels.data(), target.width * 4, 0, 0};
+    for (const raster::Op& op : ops) {
+        raster::draw(op, view, whole(target));
+        dirty = dirty.unite(op.bounds);
+    }
+    ops.clear();
+}
+
+void PendingDraws::read(const RenderTarget& target, int x, int y, int w, int h, std::uint8_t* out) {
+    if (w <= 0 || h <= 0) return;
+    std::memset(out, 0, std::size_t(w) * h * 4);
+    storageFits(target, *this);
+    const raster::IRect r = raster::IRect{x, y, x + w, y + h}.intersect(whole(target));
+    if (r.empty()) return;
+    // A large read is as dear as resolving, and resolving serves later reads too.
+    if ((clearTo || !ops.empty()) && r.area() * 4 >= long(target.width) * target.height) resolve(target);
+
+    const int rw = r.x1 - r.x0;
+    auto copyOut = [&](const std::uint8_t* src, std::size_t srcStride) {
+        for (int row = r.y0; row < r.y1; ++row)
+            std::memcpy(out + (std::size_t(row - y) * w + (r.x0 - x)) * 4, src + std::size_t(row - r.y0) * srcStride,
+                        std::size_t(rw) * 4);
+    };
+    if (!clearTo && ops.empty()) {
+        copyOut(target.pixels.data() + (std::size_t(r.y0) * target.width + r.x0) * 4, std::size_t(target.width) * 4);
+        return;
+    }
+    // Compose just this rectangle: the (cleared) base, then every pending draw clipped to it.
+    scratch.resize(std::size_t(r.area()) * 4);
+    const std::size_t stride = std::size_t(rw) * 4;
+    for (int row = r.y0; row < r.y1; ++row) {
+        std::uint8_t* dst = scratch.data() + std::size_t(row - r.y0) * stride;
+        if (clearTo) {
+            const std::uint8_t px[4] = {clearTo->r, clearTo->g, clearTo->b, clearTo->a};
+            for (int i = 0; i < rw; ++i) std::memcpy(dst + i * 4, px, 4);
+        } else {
+            std::memcpy(dst, target.pixels.data() + (std::size_t(row) * target.width + r.x0) * 4, stride);
+        }
+    }
+    const raster::View view{scratch.data(), int(stride), r.x0, r.y0};
+    for (const raster::Op& op : ops) raster::draw(op, view, r);
+    copyOut(scratch.data(), stride);
+}
+
 }  // namespace detail
 
 RenderTarget::RenderTarget() = default;
-RenderTarget::RenderTarget(const RenderTarget& o)
-    : width(o.width), height(o.height), pixels(o.pixels), scaleX(o.scaleX), scaleY(o.scaleY) {}
-RenderTarget& RenderTarget::operator=(const RenderTarget& o) {
-    width = o.width;
-    height = o.height;
+
+RenderTarget::RenderTarget(const RenderTarget& o) : width(o.width), height(o.height), scaleX(o.scaleX), scaleY(o.scaleY) {
+    o.resolve();
     pixels = o.pixels;
-    scaleX = o.scaleX;
-    scaleY = o.scaleY;
+}
+
+RenderTarget& RenderTarget::operator=(const RenderTarget& o) {
+    if (this != &o) {
+        o.resolve();
+        width = o.width;
+        height = o.height;
+        pixels = o.pixels;
+        scaleX = o.scaleX;
+        scaleY = o.scaleY;
+        pending_.reset();
+    }
     return *this;
 }
+
 RenderTarget::RenderTarget(RenderTarget&&) noexcept = default;
 RenderTarget& RenderTarget::operator=(RenderTarget&&) noexcept = default;
 RenderTarget::~RenderTarget() = default;
 
 void RenderTarget::resize(int w, int h) {
-    width = w > 0 ? w : 0;
-    height = h > 0 ? h : 0;
+    width = std::max(w, 0);
+    height = std::max(h, 0);
     pixels.assign(std::size_t(width) * height * 4, 0);
+    pending().reset(Color4B{});
 }
 
 void RenderTarget::clear(Color4B c) {
-    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
-        pixels[i] = c.r;
-        pixels[i + 1] = c.g;
-        pixels[i + 2] = c.b;
-        pixels[i + 3] = c.a;
-    }
+    pending().markClear(c);
+    resolve();
 }
 
 Color4B RenderTarget::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return {};
+    resolve();
     const std::uint8_t* p = &pixels[(std::size_t(y) * width + x) * 4];
     return {p[0], p[1], p[2], p[3]};
 }
 
-void RenderTarget::resolve() const {}
-bool RenderTarget::hasPendingDraws() const { return false; }
+void RenderTarget::resolve() const { pending().resolve(*this); }
+
+bool RenderTarget::hasPendingDraws() const { return pending_ && (pending_->clearTo || !pending_->ops.empty()); }
+
 detail::PendingDraws& RenderTarget::pending() const {
     if (!pending_) pending_ = std::make_unique<detail::PendingDraws>();
     return *pending_;

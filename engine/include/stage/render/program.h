@@ -34,7 +34,9 @@ public:
     static constexpr const char* ATTRIBUTE_NAME_TEX_COORD = "a_texCoord";
 
 private:
+    friend class ProgramCache;
     Program() = default;
+    static Program* createWithRoutine(const std::string& routine);
     std::string routine_;
     std::map<std::string, int> attribs_;
 };
@@ -47,6 +49,7 @@ public:
     void setUniformInt(const std::string& name, int v) { ints_[name] = v; }
     void setUniformFloat(const std::string& name, float v) { floats_[name] = v; }
     void setUniformVec2(const std::string& name, Vec2 v) { vec2s_[name] = v; }
+    // A scalar set as int reads as float and the other way round.
     int getUniformInt(const std::string& name, int fallback = 0) const;
     float getUniformFloat(const std::string& name, float fallback = 0) const;
     Vec2 getUniformVec2(const std::string& name, Vec2 fallback = {}) const;
@@ -63,8 +66,11 @@ private:
 class ProgramCache {
 public:
     static ProgramCache* getInstance();
+    ProgramCache();
     static constexpr const char* SHADER_POSITION_TEXTURE_COLOR = "ShaderPositionTextureColor";
+    // Null (one log line) for an unknown key.
     Program* getProgram(const std::string& key);
+    // Retains `program` under `key`, replacing what was there.
     void addProgram(Program* program, const std::string& key);
 
 private:

@@ -14,7 +14,11 @@ public:
     void beginWithClear(float r, float g, float b, float a);
     void begin();
     void end();
-    RenderTarget& getTarget() { return target_; }
+    // The target, its pixels brought up to date.
+    RenderTarget& getTarget() {
+        target_.resolve();
+        return target_;
+    }
 
 private:
     RenderTexture() = default;

@@ -1,0 +1,39 @@
+#pragma once
+// What a target has been asked to draw but has not rasterised yet.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "rasterizer.h"
+#include "stage/math/geometry.h"
+
+namespace stage {
+struct RenderTarget;
+}
+
+namespace stage::detail {
+
+struct PendingDraws {
+    std::vector<raster::Op> ops;      // in execution order, after `clearTo`
+    std::optional<Color4B> clearTo;   // a clear not yet applied to the pixels
+    // The pixels outside `dirty` are known to hold `fill`, so a clear to the
+    // same colour only has to reset `dirty`.
+    bool fillKnown = false;
+    Color4B fill;
+    raster::IRect dirty;
+    std::vector<std::uint8_t> scratch;
+
+    // Past this many queued operations they are rasterised at once.
+    static constexpr std::size_t kMaxOps = 256;
+
+    void record(const RenderTarget& target, raster::Op&& op);
+    void markClear(Color4B c);
+    void resolve(const RenderTarget& target);
+    // Pixels [x, x + w) × [y, y + h) as they will be, into `out` (rows bottom
+    // first, zero outside the target), without rasterising anything else.
+    void read(const RenderTarget& target, int x, int y, int w, int h, std::uint8_t* out);
+    void reset(Color4B contents);
+};
+
+}  // namespace stage::detail
