@@ -1,0 +1,56 @@
+#include "app/SceneCatalog.h"
+
+#include "scenes/flow/Policy.h"
+
+namespace {
+
+struct SceneEntry {
+    const char* name;
+    stage::Scene* (*create)();
+};
+
+// One line per scene, in the game's order.
+const SceneEntry kScenes[] = {
+    {"Policy", &Policy::createScene},
+};
+
+const char* const kActivities[] = {
+    "GamePlaySceneHairWish",  "GamePlaySceneShoping",       "GamePlaySceneSpa",
+    "GamePlaySceneSpa2",      "GamePlaySceneHairStyle",     "GamePlaySceneBackHairStyle",
+    "GamePlaySceneHairColor", "GamePlaySceneMakeUp",        "GamePlaySceneDressUp",
+    "GamePlaySceneCrownMaking",
+};
+
+}  // namespace
+
+stage::Scene* createSceneByName(const std::string& name) {
+    for (const SceneEntry& e : kScenes)
+        if (name == e.name) return e.create();
+    return nullptr;
+}
+
+const std::vector<std::string>& sceneNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const SceneEntry& e : kScenes) out.push_back(e.name);
+        return out;
+    }();
+    return names;
+}
+
+bool isSceneBuilt(const std::string& name) {
+    for (const SceneEntry& e : kScenes)
+        if (name == e.name) return true;
+    return false;
+}
+
+std::string activitySceneName(int index) {
+    constexpr int count = int(sizeof kActivities / sizeof kActivities[0]);
+    return index >= 0 && index < count ? kActivities[index] : "";
+}
+
+int activityIndexOf(const std::string& name) {
+    for (int i = 0; i < int(sizeof kActivities / sizeof kActivities[0]); ++i)
+        if (name == kActivities[i]) return i;
+    return -1;
+}

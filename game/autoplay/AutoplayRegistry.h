@@ -1,0 +1,14 @@
+#pragma once
+// The autoplayers by the class name of the layer they play. The table is in
+// AutoplayRegistry.cpp, one line per scene or overlay.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "autoplay/SceneAutoplayer.h"
+
+// A new autoplayer for layers of class `className`; null when there is none.
+std::unique_ptr<SceneAutoplayer> makeAutoplayer(const std::string& className);
+bool hasAutoplayer(const std::string& className);
+std::vector<std::string> autoplayerNames();

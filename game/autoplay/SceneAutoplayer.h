@@ -1,0 +1,52 @@
+#pragma once
+// An autoplayer plays one scene (or one overlay layer, like the end panel)
+// the way a child would: it looks at the nodes of the running scene and
+// touches them, using only touches, the back key and time. It never calls
+// the game's code or hard-codes a position where a node exists.
+//
+// The driver makes one autoplayer per scene layer (or overlay) it meets,
+// through the registry (AutoplayRegistry.h), and calls onFrame every frame
+// while that layer runs outside a fade.
+
+#include <string>
+
+#include "autoplay/AutoplayInput.h"
+
+namespace stage {
+class Node;
+}
+
+class SceneAutoplayer {
+public:
+    virtual ~SceneAutoplayer() = default;
+
+    // `layer` is the scene's layer (or the overlay); `sceneTime` counts the
+    // seconds since the layer was first seen outside a fade.
+    virtual void onFrame(stage::Node* layer, AutoplayInput& input, double sceneTime) = 0;
+
+    // Non-empty once the play should end here (the last scene, or what would
+    // come next is not built yet); the text says why.
+    const std::string& finishedBecause() const { return finished_; }
+
+protected:
+    void finish(std::string why) { finished_ = std::move(why); }
+
+private:
+    std::string finished_;
+};
+
+// Fires once `start` seconds have passed, then again every `interval` seconds
+// while it is asked (a tap that a closed touch gate refused is tried again).
+class RetryTimer {
+public:
+    RetryTimer(double start, double interval) : next_(start), interval_(interval) {}
+    bool due(double now) {
+        if (now + 1e-9 < next_) return false;
+        next_ = now + interval_;
+        return true;
+    }
+
+private:
+    double next_;
+    double interval_;
+};

@@ -1,0 +1,16 @@
+#pragma once
+// The end panel on top of a finished activity: once it has arrived, taps
+// "next_btn" to go on to the next activity, or, on crown making's game-end
+// panel, the capture button that leads to the final photo. Ends the play when
+// the next activity is not built yet.
+
+#include "autoplay/SceneAutoplayer.h"
+
+class LevelUpAutoplayer : public SceneAutoplayer {
+public:
+    void onFrame(stage::Node* panel, AutoplayInput& input, double sceneTime) override;
+
+private:
+    // The panel answers 2.3 s after it started to arrive.
+    RetryTimer tap_{2.5, 1.5};
+};

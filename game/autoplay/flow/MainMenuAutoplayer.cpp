@@ -1,0 +1,14 @@
+#include "autoplay/flow/MainMenuAutoplayer.h"
+
+#include "autoplay/SceneIdentity.h"
+#include "autoplay/TouchGate.h"
+
+void MainMenuAutoplayer::onFrame(stage::Node* layer, AutoplayInput& input, double sceneTime) {
+    if (!sceneTouchOpen() || !tapPlay_.due(sceneTime)) return;
+    stage::Node* play = findDescendant(layer, "playBtn");
+    if (!play) {
+        finish("the main menu has no \"playBtn\"");
+        return;
+    }
+    input.tapNode(play);
+}
