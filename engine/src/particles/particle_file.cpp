@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <map>
-#include <set>
 
 #include "stage/io/file_utils.h"
 #include "stage/particles/particle_config.h"
@@ -99,14 +98,10 @@ private:
     ParticleConfig c_;
 };
 
-struct Cache {
-    std::map<std::string, std::shared_ptr<const ParticleConfig>> byPath;  // null: malformed (logged)
-    std::set<std::string> missingLogged;
-};
-
-Cache& cache() {
-    static Cache c;
-    return c;
+// Configs by full path; null: malformed (logged once).
+std::map<std::string, std::shared_ptr<const ParticleConfig>>& cache() {
+    static std::map<std::string, std::shared_ptr<const ParticleConfig>> byPath;
+    return byPath;
 }
 
 }  // namespace
@@ -117,25 +112,21 @@ std::shared_ptr<const ParticleConfig> ParticleConfig::fromText(std::string_view 
 }
 
 std::shared_ptr<const ParticleConfig> ParticleConfig::load(const std::string& file) {
-    Cache& c = cache();
+    auto& c = cache();
     const std::string full = FileUtils::getInstance()->fullPathForFilename(file);
-    if (full.empty()) {
-        if (c.missingLogged.insert(file).second) log("particle file \"%s\" not found", file.c_str());
-        return nullptr;
-    }
-    auto it = c.byPath.find(full);
-    if (it == c.byPath.end()) {
+    if (full.empty()) return nullptr;  // the lookup has logged it
+    auto it = c.find(full);
+    if (it == c.end()) {
         std::string error;
         auto config = fromText(FileUtils::getInstance()->getStringFromFile(full), full, error);
         if (!config) log("%s", error.c_str());
-        it = c.byPath.emplace(full, std::move(config)).first;
+        it = c.emplace(full, std::move(config)).first;
     }
     return it->second;
 }
 
 void ParticleConfig::clearCache() {
-    cache().byPath.clear();
-    cache().missingLogged.clear();
+    cache().clear();
 }
 
 }  // namespace stage

@@ -16,6 +16,9 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
+// Sums of float frame times fall just short of whole counts; this much short still counts.
+constexpr float kCountEpsilon = 1e-3f;
+
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
@@ -84,13 +87,13 @@ void ParticleSystem::update(float dt) {
     if (c.duration >= 0) window = std::clamp(c.duration - elapsed_, 0.0f, dt);
     elapsed_ += dt;
     emitCounter_ += c.emissionRate * window;
-    if (emitCounter_ >= 1) {
+    if (emitCounter_ + kCountEpsilon >= 1) {
         const Vec2 origin = convertToWorldSpace(getAnchorPointInPoints());
-        while (emitCounter_ >= 1 && particles_.size() < std::size_t(c.maxParticles)) {
+        while (emitCounter_ + kCountEpsilon >= 1 && particles_.size() < std::size_t(c.maxParticles)) {
             emit(origin);
             emitCounter_ -= 1;
         }
-        emitCounter_ = std::min(emitCounter_, 1.0f);  // no backlog while full
+        emitCounter_ = std::clamp(emitCounter_, 0.0f, 1.0f);  // no backlog while full
     }
     if (c.duration >= 0 && elapsed_ >= c.duration) active_ = false;
 }

@@ -282,9 +282,10 @@ private:
         for (auto&& member : o) {
             od::field f;
             if (auto e = std::move(member).get(f)) return fail(e, tree_.entry(self).offset);
+            // Where the key is must be read before unescaping consumes it; raw() points past the quote.
+            const std::uint32_t keyOffset = offsetOf(f.key().raw()) - 1;
             std::string_view key;
-            if (auto e = f.unescaped_key().get(key)) return fail(e, tree_.entry(self).offset);
-            std::uint32_t keyOffset = offsetOf(f.key().raw()) - 1;  // raw() points past the quote
+            if (auto e = f.unescaped_key().get(key)) return fail(e, keyOffset);
             std::uint32_t k = tree_.addString(key, keyOffset);
             std::uint32_t child = 0;
             if (!walk(f.value(), depth + 1, child)) return false;

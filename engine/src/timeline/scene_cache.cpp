@@ -1,7 +1,6 @@
 #include "timeline/scene_cache.h"
 
 #include <map>
-#include <set>
 
 #include "stage/io/file_utils.h"
 #include "stage/platform/log.h"
@@ -15,41 +14,33 @@ struct Entry {
     std::string error;  // when doc is null
 };
 
-struct Cache {
-    std::map<std::string, Entry> byPath;
-    std::set<std::string> missingLogged;
-};
-
-Cache& cache() {
-    static Cache c;
-    return c;
+std::map<std::string, Entry>& cache() {
+    static std::map<std::string, Entry> byPath;
+    return byPath;
 }
 
 }  // namespace
 
 std::shared_ptr<const SceneDocument> loadSceneDocument(const std::string& file, std::string* error) {
-    Cache& c = cache();
+    auto& c = cache();
     const std::string full = FileUtils::getInstance()->fullPathForFilename(file);
-    if (full.empty()) {
-        const std::string reason = "scene file \"" + file + "\" not found";
-        if (c.missingLogged.insert(file).second) log("%s", reason.c_str());
-        if (error) *error = reason;
+    if (full.empty()) {  // the lookup has logged it
+        if (error) *error = "scene file \"" + file + "\" not found";
         return nullptr;
     }
-    auto it = c.byPath.find(full);
-    if (it == c.byPath.end()) {
+    auto it = c.find(full);
+    if (it == c.end()) {
         Entry e;
         e.doc = readSceneDocument(FileUtils::getInstance()->getStringFromFile(full), full, e.error);
         if (!e.doc) log("%s", e.error.c_str());
-        it = c.byPath.emplace(full, std::move(e)).first;
+        it = c.emplace(full, std::move(e)).first;
     }
     if (!it->second.doc && error) *error = it->second.error;
     return it->second.doc;
 }
 
 void clearSceneDocumentCache() {
-    cache().byPath.clear();
-    cache().missingLogged.clear();
+    cache().clear();
 }
 
 }  // namespace stage
