@@ -24,15 +24,22 @@ public:
     // seconds since the layer was first seen outside a fade.
     virtual void onFrame(stage::Node* layer, AutoplayInput& input, double sceneTime) = 0;
 
-    // Non-empty once the play should end here (the last scene, or what would
-    // come next is not built yet); the text says why.
+    // Non-empty once the play should end here; the text says why. A normal end
+    // (the last scene, or what would come next is not built yet) or, when
+    // failed(), a fault (a node the autoplayer needs is missing).
     const std::string& finishedBecause() const { return finished_; }
+    bool failed() const { return failed_; }
 
 protected:
     void finish(std::string why) { finished_ = std::move(why); }
+    void fail(std::string why) {
+        finished_ = std::move(why);
+        failed_ = true;
+    }
 
 private:
     std::string finished_;
+    bool failed_ = false;
 };
 
 // Fires once `start` seconds have passed, then again every `interval` seconds

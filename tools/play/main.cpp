@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "play_options.h"
+#include "player.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -17,6 +18,5 @@ int main(int argc, char** argv) {
         std::fputs(vcplay::playUsage(), stdout);
         return 0;
     }
-    std::fprintf(stderr, "velvetcrest-play: the game cannot be played yet\n");
-    return 1;
+    return vcplay::runPlayer(*options);
 }

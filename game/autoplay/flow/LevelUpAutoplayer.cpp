@@ -11,13 +11,13 @@ void LevelUpAutoplayer::onFrame(stage::Node* panel, AutoplayInput& input, double
     const std::string activity = classNameOf(panel->getParent());
     const int index = activityIndexOf(activity);
     if (index < 0) {
-        finish("an end panel on " + activity + ", which is not an activity");
+        fail("an end panel on " + activity + ", which is not an activity");
         return;
     }
     if (index == 9) {
         stage::Node* capture = findDescendant(panel, "capture");
         if (!capture) {
-            finish("the game-end panel has no \"capture\"");
+            fail("the game-end panel has no \"capture\"");
             return;
         }
         input.tapNode(capture);
@@ -30,7 +30,7 @@ void LevelUpAutoplayer::onFrame(stage::Node* panel, AutoplayInput& input, double
     }
     stage::Node* button = findDescendant(panel, "next_btn");
     if (!button) {
-        finish("the end panel has no \"next_btn\"");
+        fail("the end panel has no \"next_btn\"");
         return;
     }
     input.tapNode(button);

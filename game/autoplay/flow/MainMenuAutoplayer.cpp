@@ -7,7 +7,7 @@ void MainMenuAutoplayer::onFrame(stage::Node* layer, AutoplayInput& input, doubl
     if (!sceneTouchOpen() || !tapPlay_.due(sceneTime)) return;
     stage::Node* play = findDescendant(layer, "playBtn");
     if (!play) {
-        finish("the main menu has no \"playBtn\"");
+        fail("the main menu has no \"playBtn\"");
         return;
     }
     input.tapNode(play);

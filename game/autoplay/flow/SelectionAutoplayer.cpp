@@ -11,7 +11,7 @@ void SelectionAutoplayer::onFrame(stage::Node* layer, AutoplayInput& input, doub
     const int index = stage::Settings::getInstance()->getIntegerForKey("cLevel", 0);
     const std::string activity = activitySceneName(index);
     if (activity.empty()) {
-        finish("the selection marks activity " + std::to_string(index) + ", which does not exist");
+        fail("the selection marks activity " + std::to_string(index) + ", which does not exist");
         return;
     }
     if (!isSceneBuilt(activity)) {
@@ -21,7 +21,7 @@ void SelectionAutoplayer::onFrame(stage::Node* layer, AutoplayInput& input, doub
     stage::Node* background = findDescendant(layer, "background");
     stage::Node* button = background ? background->getChildByName("Button_" + std::to_string(index + 1)) : nullptr;
     if (!button) {
-        finish("the selection has no \"background\" -> \"Button_" + std::to_string(index + 1) + "\"");
+        fail("the selection has no \"background\" -> \"Button_" + std::to_string(index + 1) + "\"");
         return;
     }
     input.tapNode(button);

@@ -1,0 +1,109 @@
+#include "game_session.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/SceneCatalog.h"
+#include "app/StartHook.h"
+#include "host_seam.h"
+#include "offline_network.h"
+#include "pack_locator.h"
+#include "stage/director/application.h"
+#include "stage/director/director.h"
+#include "stage/director/view.h"
+#include "stage/io/file_utils.h"
+#include "stage/net/http_client.h"
+#include "stage/platform/log.h"
+#include "stage/platform/url_opener.h"
+
+namespace vcplay {
+
+GameSession::GameSession() = default;
+
+GameSession::~GameSession() {
+    if (!prepared_) return;
+    // Pending requests are abandoned before the silent proxy goes away.
+    stage::HttpClient::destroyInstance();
+    uninstallHost();
+    stage::Director::destroyInstance();
+    delete stage::Application::getInstance();
+    stage::UrlOpener::setHook(nullptr);
+    offline_.reset();
+    temp_.reset();
+}
+
+bool GameSession::prepare(const SessionOptions& options, std::string& error) {
+    pack_ = locatePack(options.packDir, error);
+    if (pack_.empty()) return false;
+    if (pack_.back() != '/') pack_ += '/';
+
+    if (options.writableDir.empty()) {
+        temp_ = std::make_unique<TemporaryFolder>("velvetcrest-play");
+        if (temp_->path().empty()) {
+            error = "cannot make a temporary folder for the game's files";
+            return false;
+        }
+        writable_ = temp_->path();
+    } else {
+        std::error_code ec;
+        std::filesystem::create_directories(options.writableDir, ec);
+        if (!std::filesystem::is_directory(options.writableDir)) {
+            error = "cannot use " + options.writableDir + " as the writable folder";
+            return false;
+        }
+        writable_ = std::filesystem::absolute(options.writableDir).lexically_normal().string();
+    }
+    if (writable_.back() != '/') writable_ += '/';
+
+    offline_ = std::make_unique<OfflineNetwork>();
+    if (!offline_->start(error)) return false;
+
+    stage::Log::setQuiet(!options.gameLog);
+    if (options.seed) srand48(*options.seed);
+
+    stage::FileUtils* files = stage::FileUtils::getInstance();
+    files->setResourceRoot(pack_);
+    files->setWritablePath(writable_);
+
+    screen_ = options.screen;
+    stage::Director* director = stage::Director::getInstance();
+    stage::View* view = stage::View::create("Velvetcrest");
+    view->setFrameSize(screen_.width, screen_.height);
+    view->setDesignResolutionSize(640, 960, stage::ResolutionPolicy::EXACT_FIT);
+    director->setView(view);
+    director->setAnimationInterval(kFrame);
+    installHost();
+    prepared_ = true;
+    return true;
+}
+
+bool GameSession::launch(std::string& error) {
+    velvetcrestStart();
+    stage::Application* app = stage::Application::getInstance();
+    if (!app) {
+        error = "the start hook made no application";
+        return false;
+    }
+    app->initSurfaceAttributes();
+    if (!app->applicationDidFinishLaunching() || !stage::Director::getInstance()->getRunningScene()) {
+        error = "the game's launch step ran no scene";
+        return false;
+    }
+    return true;
+}
+
+bool GameSession::startAt(const std::string& sceneName, std::string& error) {
+    stage::Scene* scene = createSceneByName(sceneName);
+    if (!scene) {
+        error = isSceneBuilt(sceneName) ? "the scene " + sceneName + " could not be created"
+                                        : "no scene called " + sceneName + " (see --list-scenes)";
+        return false;
+    }
+    // A fade of no length: the first scene leaves in the next frame, before its own timers run out.
+    stage::Director::getInstance()->replaceScene(scene, 0.0f);
+    return true;
+}
+
+void GameSession::frame() { stage::Director::getInstance()->mainLoop(float(kFrame)); }
+
+}  // namespace vcplay

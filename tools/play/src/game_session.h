@@ -1,0 +1,58 @@
+#pragma once
+// One run of the game inside this process, as a platform driver runs it:
+// the engine set up on the pack with the chosen screen and writable folder,
+// the network kept off, the in-process host installed, then the start hook,
+// the application's launch step and fixed frames of 1/30 s.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "stage/math/geometry.h"
+
+namespace vcplay {
+
+class OfflineNetwork;
+class TemporaryFolder;
+
+struct SessionOptions {
+    std::string packDir;      // found with locatePack() when empty
+    std::string writableDir;  // a temporary folder when empty
+    stage::Size screen{640, 960};
+    std::optional<long> seed;
+    bool gameLog = false;     // the game's log lines on standard error
+};
+
+class GameSession {
+public:
+    // The fixed frame of headless and recorded runs.
+    static constexpr double kFrame = 1.0 / 30;
+
+    GameSession();
+    ~GameSession();  // ends the engine and removes the temporary folder
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // Sets the engine up (no scene yet). False with `error` set.
+    bool prepare(const SessionOptions& options, std::string& error);
+    // The start hook and the application's launch step (runs the first scene).
+    bool launch(std::string& error);
+    // Replaces the first scene with a named one (at once, no fade).
+    bool startAt(const std::string& sceneName, std::string& error);
+    // One frame of kFrame seconds.
+    void frame();
+
+    const std::string& packDir() const { return pack_; }
+    // Ends in '/'.
+    const std::string& writableDir() const { return writable_; }
+    stage::Size screen() const { return screen_; }
+
+private:
+    std::string pack_, writable_;
+    stage::Size screen_;
+    std::unique_ptr<TemporaryFolder> temp_;
+    std::unique_ptr<OfflineNetwork> offline_;
+    bool prepared_ = false;
+};
+
+}  // namespace vcplay

@@ -1,0 +1,11 @@
+#pragma once
+// velvetcrest-play's run: autoplay or replay, screenshots, trace, the photo,
+// progress lines and the summary. Returns the exit status.
+
+#include "play_options.h"
+
+namespace vcplay {
+
+int runPlayer(const PlayOptions& options);
+
+}  // namespace vcplay

@@ -1,0 +1,84 @@
+#include "trace_sources.h"
+
+#include <cstdio>
+#include <variant>
+
+#include "host_seam.h"
+#include "stage/audio/audio_engine.h"
+#include "stage/director/director.h"
+#include "stage/platform/log.h"
+#include "stage/platform/url_opener.h"
+#include "stage/storage/settings.h"
+
+namespace vcplay {
+
+namespace {
+
+double now() { return stage::Director::getInstance()->getTotalTime(); }
+std::uint64_t frameNow() { return stage::Director::getInstance()->getFrameCount(); }
+
+}  // namespace
+
+TraceSources::TraceSources(TraceWriter& writer, bool echoUrl) : writer_(writer), mainThread_(std::this_thread::get_id()) {
+    audioSeen_ = stage::AudioEngine::getInstance()->events().size();
+    stage::Settings::getInstance()->setWriteObserver([this](const std::string& key, const stage::Settings::Value& v) {
+        flushPolled();
+        TraceField value{"value", false};
+        if (auto* b = std::get_if<bool>(&v))
+            value.value = *b;
+        else if (auto* i = std::get_if<int>(&v))
+            value.value = static_cast<long long>(*i);
+        else
+            value.value = std::get<std::string>(v);
+        writeNow(now(), "setting", {{"key", key}, value});
+    });
+    stage::UrlOpener::setHook([this, echoUrl](const std::string& url) {
+        flushPolled();
+        writeNow(now(), "url", {{"url", url}});
+        if (echoUrl) std::printf("open URL: %s\n", url.c_str());
+        return true;
+    });
+    sinkId_ = stage::Log::addSink([this](const std::string& tag, const std::string& line) {
+        if (std::this_thread::get_id() != mainThread_) return;
+        flushPolled();
+        ++logLines_;
+        std::vector<TraceField> fields;
+        if (!tag.empty()) fields.push_back({"tag", tag});
+        fields.push_back({"line", line});
+        writeNow(now(), "log", fields);
+    });
+}
+
+TraceSources::~TraceSources() {
+    flushPolled();
+    stage::Log::removeSink(sinkId_);
+    stage::UrlOpener::setHook(nullptr);
+    stage::Settings::getInstance()->setWriteObserver(nullptr);
+}
+
+void TraceSources::flushPolled() {
+    const auto& events = stage::AudioEngine::getInstance()->events();
+    if (events.size() < audioSeen_) audioSeen_ = 0;  // someone cleared the record
+    for (; audioSeen_ < events.size(); ++audioSeen_) {
+        const stage::AudioEvent& e = events[audioSeen_];
+        std::vector<TraceField> fields{{"call", e.call}};
+        if (!e.file.empty()) fields.push_back({"file", e.file});
+        if (e.call == "playBackgroundMusic" || e.call == "playEffect") fields.push_back({"loop", e.loop});
+        if (e.call == "setBackgroundMusicVolume" || e.call == "playEffect") fields.push_back({"value", double(e.value)});
+        if (e.id) fields.push_back({"id", static_cast<long long>(e.id)});
+        writeNow(e.time, "audio", fields);
+    }
+    for (const HostMessage& m : takeHostMessages())
+        writeNow(now(), m.toHost ? "host_out" : "host_in", {{"message", m.json}});
+}
+
+void TraceSources::write(const std::string& event, const std::vector<TraceField>& fields) {
+    flushPolled();
+    writeNow(now(), event, fields);
+}
+
+void TraceSources::writeNow(double time, const std::string& event, const std::vector<TraceField>& fields) {
+    writer_.write(time, frameNow(), event, fields);
+}
+
+}  // namespace vcplay
