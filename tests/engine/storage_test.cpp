@@ -88,7 +88,8 @@ TEST_F(SettingsTest, AReadOfAnotherTypeGivesTheDefault) {
 }
 
 TEST_F(SettingsTest, StringsKeepEveryByte) {
-    const std::string bytes("not \xff\xfe utf-8 \0 with a nul", 27);
+    static const char raw[] = "not \xff\xfe utf-8 \0 with a nul";
+    const std::string bytes(raw, sizeof raw - 1);
     const std::string utf8 = "pr\xc3\xadncesa \xe2\x99\x9b";
     Settings::getInstance()->setStringForKey("bytes", bytes);
     Settings::getInstance()->setStringForKey("utf8", utf8);
