@@ -2,10 +2,15 @@
 
 namespace stage {
 
+void detail::dropWeak(WeakControl* c) {
+    if (--c->weakCount == 0 && c->detached) delete c;
+}
+
 Ref::~Ref() {
     if (weak_) {
         weak_->object = nullptr;
         if (weak_->weakCount == 0) delete weak_;
+        else weak_->detached = true;
         weak_ = nullptr;
     }
 }

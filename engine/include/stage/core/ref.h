@@ -22,9 +22,12 @@ class Ref;
 namespace detail {
 // Shared between an object and its weak pointers; outlives the object.
 struct WeakControl {
-    Ref* object = nullptr;  // null once the object is destroyed
+    Ref* object = nullptr;  // null once the object's destruction began
     std::uint32_t weakCount = 0;
+    bool detached = false;  // the object no longer points here: the last weak pointer deletes it
 };
+// Drops one weak reference; deletes the block after the object and the last weak pointer are gone.
+void dropWeak(WeakControl* c);
 }  // namespace detail
 
 class Ref {
@@ -109,8 +112,7 @@ public:
 private:
     void acquire(detail::WeakControl* c) { c_ = c; if (c_) ++c_->weakCount; }
     void drop() {
-        if (c_ && --c_->weakCount == 0 && !c_->object) delete c_;
-        c_ = nullptr;
+        if (c_) detail::dropWeak(std::exchange(c_, nullptr));
     }
     detail::WeakControl* c_ = nullptr;
 };

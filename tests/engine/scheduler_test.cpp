@@ -1,0 +1,151 @@
+// Scheduled functions and main-thread tasks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+#include "stage/core/scheduler.h"
+#include "stage/director/director.h"
+#include "stage/scene/scene.h"
+#include "stage/testing/world.h"
+
+namespace stage {
+namespace {
+
+using testing::World;
+using testing::WorldOptions;
+
+WorldOptions withFrame(double frame) {
+    WorldOptions o;
+    o.frame = frame;
+    return o;
+}
+
+struct OnStage {
+    explicit OnStage(double frame = 1.0 / 30) : world(withFrame(frame)) {
+        scene = Scene::create();
+        node = Node::create();
+        scene->addChild(node);
+        Director::getInstance()->runWithScene(scene);
+    }
+    World world;
+    Scene* scene;
+    Node* node;
+};
+
+TEST(Scheduler, IntervalFunctionsRunAsOftenAsTheIntervalFits) {
+    struct Case {
+        float interval;
+        double frame;
+        int frames;
+        int expected;
+    };
+    const Case cases[] = {
+        {0.01f, 1.0 / 30, 1, 3},     // the spa's movers: three per frame
+        {0.01f, 1.0 / 30, 30, 100},  // left-over carried: a tenth call every three frames
+        {0.1f, 1.0 / 30, 31, 10},
+        {0.25f, 0.1, 10, 4},
+        {0.0f, 1.0 / 30, 30, 30},    // 0 = once per frame
+        {0.5f, 1.0 / 7, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.interval << " s at " << c.frame << " s x " << c.frames);
+        OnStage s(c.frame);
+        int calls = 0;
+        float lastArg = -1;
+        s.node->schedule([&](float dt) { ++calls; lastArg = dt; }, c.interval, "mover");
+        s.world.step(c.frames);
+        EXPECT_EQ(calls, c.expected);
+        if (c.interval > 0 && calls > 0) {
+            EXPECT_FLOAT_EQ(lastArg, c.interval);
+        }
+    }
+}
+
+TEST(Scheduler, SameKeyReplacesAndUnscheduleFromInsideStopsAtOnce) {
+    OnStage s;
+    int a = 0, b = 0, self = 0;
+    s.node->schedule([&](float) { ++a; }, 0, "k");
+    s.node->schedule([&](float) { ++b; }, 0, "k");
+    s.node->schedule(
+        [&](float) {
+            if (++self == 2) s.node->unschedule("self");
+        },
+        0.001f, "self");  // would run 33 times in one frame
+    s.world.step(3);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 3);
+    EXPECT_EQ(self, 2);
+    EXPECT_TRUE(s.node->isScheduled("k"));
+    EXPECT_FALSE(s.node->isScheduled("self"));
+}
+
+TEST(Scheduler, RemovalWithCleanupStopsTheSubtreesFunctions) {
+    OnStage s;
+    Node* child = Node::create();
+    s.node->addChild(child);
+    int calls = 0;
+    child->schedule([&](float) { ++calls; }, 0, "tick");
+    WeakPtr<Node> weak(child);
+    s.world.step(2);
+    EXPECT_EQ(calls, 2);
+    s.node->removeFromParent();
+    s.world.step(2);
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST(Scheduler, OwnerIsKeptAliveAndPausedOffStage) {
+    OnStage s;
+    Node* n = Node::create();
+    int calls = 0;
+    n->schedule([&](float) { ++calls; }, 0, "tick");
+    WeakPtr<Node> weak(n);
+    s.world.step(2);
+    ASSERT_FALSE(weak.expired());  // only the scheduler holds it
+    EXPECT_EQ(calls, 0);           // not in a running tree
+    s.scene->addChild(n);
+    s.world.step(2);
+    EXPECT_EQ(calls, 2);
+    n->unscheduleAllCallbacks();
+    n->removeFromParent();
+    s.world.step();
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST(Scheduler, ScheduleUpdateCallsTheNodesUpdate) {
+    struct Ticker : Node {
+        static Ticker* make() {
+            auto* t = new Ticker;
+            t->autorelease();
+            return t;
+        }
+        void update(float dt) override { total += dt; }
+        double total = 0;
+    };
+    OnStage s;
+    Ticker* t = Ticker::make();
+    s.scene->addChild(t);
+    t->scheduleUpdate();
+    s.world.step(30);
+    EXPECT_NEAR(t->total, 1.0, 1e-5);
+    t->unscheduleUpdate();
+    s.world.step(30);
+    EXPECT_NEAR(t->total, 1.0, 1e-5);
+}
+
+TEST(Scheduler, TasksPostedFromAnotherThreadRunAtTheNextFrame) {
+    OnStage s;
+    std::vector<int> order;
+    std::thread worker([&] {
+        Director::getInstance()->getScheduler()->performFunctionInMainThread([&] { order.push_back(1); });
+    });
+    worker.join();
+    s.node->schedule([&](float) { order.push_back(2); }, 0, "tick");
+    EXPECT_TRUE(order.empty());
+    s.world.step();
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));  // tasks before scheduled functions
+}
+
+}  // namespace
+}  // namespace stage
