@@ -193,7 +193,8 @@ int runPlayer(const PlayOptions& given) {
             }
             stage::Log::clear();  // the engine keeps lines for tests; the trace has them
 
-            if (script && nextEvent >= script->events.size() &&
+            // A replay ends a little after its last event, unless a play time was given.
+            if (script && o.maxSeconds <= 0 && nextEvent >= script->events.size() &&
                 double(director->getFrameCount()) >= double(script->lastFrame()) + o.replayTail / GameSession::kFrame - 1e-6) {
                 stopReason = "the script has been replayed";
                 break;

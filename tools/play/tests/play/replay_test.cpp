@@ -1,0 +1,82 @@
+// End-to-end: velvetcrest-play replays scripts to the same trace, byte for byte.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "input_script.h"
+#include "pack_locator.h"
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs the player with `args`; its exit status.
+int play(const std::string& args) {
+    std::string cmd = std::string(VC_PLAY_EXE) + " --quiet --no-photo " + args + " > /dev/null";
+    int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+// The trace without its last line (why the run ended, which differs between a
+// recording run and its replay).
+std::string withoutEndLine(const std::string& trace) {
+    std::size_t last = trace.rfind("\"event\":\"end\"");
+    if (last == std::string::npos) return trace;
+    return trace.substr(0, trace.rfind('\n', last) + 1);
+}
+
+std::size_t count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(Replay, AShippedRecordingGivesTheSameTraceTwice) {
+    vcplay::TemporaryFolder dir;
+    const std::string script = std::string(VC_PLAY_FIXTURES) + "/launch_to_selection.json";
+    const std::string a = dir.path() + "/a.jsonl", b = dir.path() + "/b.jsonl";
+    ASSERT_EQ(play("--replay " + script + " --trace " + a), 0);
+    ASSERT_EQ(play("--replay " + script + " --trace " + b), 0);
+    const std::string first = readFile(a), second = readFile(b);
+    EXPECT_EQ(first, second);
+
+    // Every event of the script reached the game, at its frame.
+    std::string error;
+    auto parsed = vcplay::loadInputScript(script, error);
+    ASSERT_TRUE(parsed) << error;
+    EXPECT_EQ(count(first, "\"event\":\"input\""), parsed->events.size());
+    EXPECT_NE(first.find("{\"t\":20.000,\"frame\":600,\"event\":\"input\",\"kind\":\"down\",\"x\":150,\"y\":500}"),
+              std::string::npos);
+    EXPECT_NE(first.find("\"event\":\"scene_entered\",\"scene\":\"Policy\""), std::string::npos);
+    // The run's temporary folder never shows in the trace.
+    EXPECT_EQ(first.find("/tmp/"), std::string::npos);
+}
+
+TEST(Replay, ARecordedRunReplaysToItsOwnTrace) {
+    // The autoplayers play for a while and their input is recorded, the way the
+    // desktop player records a mouse; the replay must do exactly what they did.
+    vcplay::TemporaryFolder dir;
+    const std::string rec = dir.path() + "/rec.json", t0 = dir.path() + "/t0.jsonl";
+    const std::string t1 = dir.path() + "/t1.jsonl", t2 = dir.path() + "/t2.jsonl";
+    const std::string run = " --seconds 40 --size 480x720 --seed 11";
+    ASSERT_LE(play(run + " --record " + rec + " --trace " + t0), 1);  // 1: the autoplay may stop early
+    ASSERT_EQ(play("--replay " + rec + " --seconds 40 --trace " + t1), 0);
+    ASSERT_EQ(play("--replay " + rec + " --seconds 40 --trace " + t2), 0);
+
+    const std::string recorded = withoutEndLine(readFile(t0));
+    const std::string replayed = withoutEndLine(readFile(t1));
+    ASSERT_FALSE(recorded.empty());
+    // The recording run may have stopped before 40 s; up to there the replay is the same.
+    EXPECT_EQ(replayed.substr(0, recorded.size()), recorded);
+    EXPECT_EQ(readFile(t1), readFile(t2));
+}
