@@ -25,7 +25,7 @@ public:
         T* layer = new (std::nothrow) T();
         if (!layer) return nullptr;
         if (!layer->init(std::forward<Args>(args)...)) {
-            stage::log("create: creation step of %s failed", typeid(T).name());
+            logCreationFailure(typeid(T));
             layer->release();
             return nullptr;
         }
@@ -47,4 +47,7 @@ public:
         scene->addChild(layer);
         return scene;
     }
+
+private:
+    static void logCreationFailure(const std::type_info& type);
 };
