@@ -36,7 +36,9 @@ public:
         if (!music_ || fullPath != musicPath_) {
             Mix_HaltMusic();
             if (music_) Mix_FreeMusic(music_);
-            music_ = Mix_LoadMUS(fullPath.c_str());
+            // From the bytes, not the name: the pack's ".mp3" files may hold other formats.
+            SDL_RWops* rw = SDL_RWFromFile(fullPath.c_str(), "rb");
+            music_ = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
             musicPath_ = music_ ? fullPath : "";
             if (!music_) {
                 log("audio: cannot load music \"%s\" (%s)", fullPath.c_str(), Mix_GetError());
