@@ -8,9 +8,9 @@
 
 namespace {
 
-template <class T>
-std::unique_ptr<SceneAutoplayer> make() {
-    return std::make_unique<T>();
+template <class T, class... Args>
+std::unique_ptr<SceneAutoplayer> make(Args... args) {
+    return std::make_unique<T>(std::move(args)...);
 }
 
 struct AutoplayerEntry {
@@ -20,8 +20,8 @@ struct AutoplayerEntry {
 
 // One line per scene or overlay layer class.
 const AutoplayerEntry kAutoplayers[] = {
-    {"Policy", &make<WaitAutoplayer>},
-    {"Splash", &make<WaitAutoplayer>},
+    {"Policy", [] { return make<WaitAutoplayer>("Splash"); }},
+    {"Splash", [] { return make<WaitAutoplayer>("MainMenu"); }},
     {"MainMenu", &make<MainMenuAutoplayer>},
     {"GamePlaySceneSelection", &make<SelectionAutoplayer>},
     {"LevelUp", &make<LevelUpAutoplayer>},

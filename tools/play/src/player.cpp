@@ -210,7 +210,7 @@ int runPlayer(const PlayOptions& given) {
         }
 
         if (!o.photoPath.empty()) {
-            if (!o.render) screen.render();
+            screen.render();  // the screen as the last frame left it
             capture(o.photoPath, "photo");
         }
         if (!o.untilScene.empty() && !untilReached) {
