@@ -19,7 +19,8 @@ public:
     static int addSink(Sink sink);
     static void removeSink(int id);
     static void setQuiet(bool quiet);
-    // The lines logged since the last clear (kept in memory for tests).
+    // The lines logged since the last clear, without their tags (kept in
+    // memory for tests; the latest 10000).
     static std::vector<std::string> lines();
     static void clear();
     static bool contains(const std::string& text);
