@@ -15,6 +15,7 @@ namespace stage {
 namespace {
 
 using testing::World;
+using testing::WorldOptions;
 
 struct Event {
     std::string scene, hook;
@@ -205,6 +206,42 @@ TEST(Director, DrawSceneMapsTheDesignWindowOntoTheTarget) {
     Director::getInstance()->drawScene(&target);
     EXPECT_FLOAT_EQ(target.scaleX, 0.5f);
     EXPECT_FLOAT_EQ(target.scaleY, 2.0f);
+}
+
+// The fade darkens the old scene to black over the first half, then
+// uncovers the new one; global-z lifted nodes are covered too.
+TEST(Director, FadeGoesThroughBlack) {
+    WorldOptions options;
+    options.screen = Size(64, 96);
+    options.attachScreen = true;
+    options.frame = 0.025;  // the middle of the fade falls on a frame
+    World world(options);
+    Director* d = Director::getInstance();
+    auto sceneOf = [](Color4B colour, float globalZ) {
+        Scene* s = Scene::create();
+        LayerColor* layer = LayerColor::create(colour);
+        layer->setGlobalZOrder(globalZ);
+        s->addChild(layer);
+        return s;
+    };
+    RenderTarget* screen = d->getScreenTarget();
+    ASSERT_NE(screen, nullptr);
+    d->runWithScene(sceneOf(Color4B{255, 255, 255, 255}, 10));
+    world.step();
+    EXPECT_EQ(screen->pixel(32, 48), (Color4B{255, 255, 255, 255}));
+    d->replaceScene(sceneOf(Color4B{255, 0, 0, 255}, 0));
+    struct Probe {
+        int frame;
+        int minGrey, maxGrey;  // red channel
+    };
+    const Probe probes[] = {{5, 120, 135}, {5, 0, 0}, {5, 120, 135}, {5, 255, 255}};  // 0.125, 0.25, 0.375, 0.5 s in
+    for (const Probe& p : probes) {
+        world.step(p.frame);
+        const Color4B c = screen->pixel(32, 48);
+        EXPECT_GE(c.r, p.minGrey) << world.time();
+        EXPECT_LE(c.r, p.maxGrey) << world.time();
+    }
+    EXPECT_EQ(screen->pixel(32, 48), (Color4B{255, 0, 0, 255}));
 }
 
 }  // namespace

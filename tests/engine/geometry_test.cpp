@@ -69,6 +69,8 @@ TEST(Geometry, BoundingBoxFollowsAnchorScaleAndRotation) {
         {"scaled about the anchor", {0.5f, 0.5f}, {2, 0.5f}, 0, {80, 190, 40, 20}},
         {"negative scale flips", {0, 0}, {-1, 1}, 0, {80, 200, 20, 40}},
         {"quarter turn clockwise", {0, 0}, {1, 1}, 90, {100, 180, 40, 20}},
+        {"three quarters", {0, 0}, {1, 1}, -90, {60, 200, 40, 20}},
+        {"half turn about the centre", {0.5f, 0.5f}, {1, 1}, 180, {90, 180, 20, 40}},
         {"scale 0 is empty", {0.5f, 0.5f}, {0, 0}, 0, {100, 200, 0, 0}},
     };
     for (const Case& c : cases) {

@@ -128,12 +128,19 @@ void Director::replaceScene(Scene* scene, float fadeDuration) {
         m.queued.emplace_back(scene, fadeDuration);
         return;
     }
+    if (scene == running_.get()) {
+        log("Director: replaceScene with the running scene; ignored");
+        return;
+    }
     m.fading = true;
     m.fadeElapsed = 0;
     m.fadeDuration = fadeDuration > 0 ? fadeDuration : 0;
     m.fadeStartFrame = frames_;
     m.dispatcher.setTouchesEnabled(false);
-    if (!m.overlay) m.overlay = LayerColor::create(Color4B{0, 0, 0, 0});
+    if (!m.overlay) {
+        m.overlay = LayerColor::create(Color4B{0, 0, 0, 0});
+        m.overlay->setGlobalZOrder(1e9f);  // over everything, global-z lifted nodes too
+    }
     m.overlay->setOpacity(0);
     m.outgoing = running_;
     running_ = scene;

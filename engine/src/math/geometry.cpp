@@ -71,8 +71,19 @@ AffineTransform AffineTransform::translation(float x, float y) { return {1, 0, 0
 AffineTransform AffineTransform::scale(float sx, float sy) { return {sx, 0, 0, sy, 0, 0}; }
 
 AffineTransform AffineTransform::rotationClockwise(float degrees) {
-    const double rad = -double(degrees) * M_PI / 180.0;
-    const float cs = float(std::cos(rad)), sn = float(std::sin(rad));
+    float cs, sn;
+    const double quarters = double(degrees) / 90.0;
+    if (quarters == std::floor(quarters)) {
+        // Quarter turns exactly, so a turned box keeps whole-number edges.
+        static constexpr float kCos[4] = {1, 0, -1, 0}, kSin[4] = {0, -1, 0, 1};
+        const int q = int(((long long)(quarters) % 4 + 4) % 4);
+        cs = kCos[q];
+        sn = kSin[q];
+    } else {
+        const double rad = -double(degrees) * M_PI / 180.0;
+        cs = float(std::cos(rad));
+        sn = float(std::sin(rad));
+    }
     return {cs, sn, -sn, cs, 0, 0};
 }
 
