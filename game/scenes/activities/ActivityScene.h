@@ -1,0 +1,198 @@
+#pragma once
+// The skeleton every activity scene is built on: shared controls (home, next,
+// capture, sound button), the creation preamble, entering, the entry voice,
+// the shared head of the touch-began handler, the photo step, the item grid,
+// the item flight, the reward sounds and the hand-off to the end panel.
+//
+// An activity derives from ActivityScene, passes its row of the activity
+// table (ActivityTable.h) to the constructor and overrides the hooks below:
+//
+//   class GamePlaySceneShoping : public ActivityScene {
+//   public:
+//       static GamePlaySceneShoping* create() { return SceneFactory::createLayer<GamePlaySceneShoping>(); }
+//       static stage::Scene* createScene() { return SceneFactory::createScene<GamePlaySceneShoping>(); }
+//   protected:
+//       friend class SceneFactory;
+//       GamePlaySceneShoping() : ActivityScene(*activity::activityInfo(1)) {}
+//       bool initSceneNodes() override;                    // creation step 15
+//       void startEntrySequence() override;                // entry-finished step 4
+//       bool sceneTouchBegan(stage::Touch*, stage::Event*, const stage::Vec2& layerPoint) override;
+//       void onTouchMoved(stage::Touch*, stage::Event*) override;
+//       void onTouchEnded(stage::Touch*, stage::Event*) override;
+//   };
+//
+// Node members are retained references (RefPtr): the scene makes most of them
+// at creation and adds them to the layer only when it enters.
+
+#include <string>
+#include <vector>
+
+#include "base/loadAd.h"
+#include "scenes/activities/ActivityTable.h"
+#include "stage/core/ref.h"
+#include "stage/math/geometry.h"
+#include "stage/input/event_listener.h"
+#include "stage/particles/particle_system.h"
+#include "stage/scene/node.h"
+#include "stage/scene/sprite.h"
+#include "stage/timeline/timeline.h"
+
+namespace stage {
+class Event;
+class Touch;
+}  // namespace stage
+
+class LevelUp;
+
+class ActivityScene : public loadAd {
+public:
+    const activity::ActivityInfo& activityInfo() const { return info; }
+    int activityIndex() const { return info.index; }
+
+    // --- touch hooks (the listener calls these) ---
+    // The shared head: the gate, `busy`, then home, next and capture against
+    // the touch in the layer's space; false when one of them took the touch.
+    // Otherwise the scene's own sceneTouchBegan decides.
+    virtual bool onTouchBegan(stage::Touch* touch, stage::Event* event);
+    virtual void onTouchMoved(stage::Touch* touch, stage::Event* event) {}
+    virtual void onTouchEnded(stage::Touch* touch, stage::Event* event) {}
+    virtual void onTouchCancelled(stage::Touch* touch, stage::Event* event) { onTouchEnded(touch, event); }
+    virtual void onAcceleration(stage::Acceleration* acceleration, stage::Event* event) {}
+
+    // --- photo step ---
+    // Closes the gate, hides the controls, unsqueezes the layer, empties the
+    // texture cache and captures the screen into "GalleryImageName.png".
+    void takePhoto();
+    // Completion of the capture: restore after 0.2 s on failure; on success
+    // "snap", the new photo in `photoPicture`, restore after 3.5 s.
+    void onScreenShot(bool succeeded, const std::string& file);
+
+    // --- item grid (make-up and dress-up) ---
+    void gridFun();
+    void gridFunOut();
+
+    // --- item flight: `picture` flies from `source` to `target`; on arrival
+    // the reward sounds play, `target` shows `picture` and onItemArrived runs.
+    void updateTexture(int category, const std::string& picture, stage::Node* source, stage::Sprite* target,
+                       int itemNumber);
+
+    // --- reward sounds (through gameRandom) ---
+    void playExpressionSound();  // "nEx_" + 0 … 5 + ".mp3"
+    void playSuccessSound();     // "sounds/success_" + 0 … 2 + ".mp3"
+    void playRewardSounds();     // expression, then success
+
+    // --- hand-off to the end panel (activities with one) ---
+    // Creates the panel (index + 1) at z 20, takes the controls out of play as
+    // the table says, plays the success sound and shows the panel's arrival.
+    void handOffToEndPanel();
+    LevelUp* getEndPanel() const { return endPanel.get(); }
+
+    // The scene's burst particle: dressSparkle in make-up and dress-up, endScene elsewhere.
+    stage::ParticleSystem* burstParticle() const;
+    // The touch in design space and in this layer's space.
+    stage::Vec2 touchInDesign(stage::Touch* touch) const;
+    stage::Vec2 touchInLayer(stage::Touch* touch) const;
+
+protected:
+    explicit ActivityScene(const activity::ActivityInfo& info);
+    ~ActivityScene() override;
+
+    // Creation steps 1-15 (see the .cpp); the hooks below fill in the scene's part.
+    bool init() override;
+    // Entering (positions, particles, timelines) and the entry-finished step.
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+
+    // --- hooks ---
+    // Creation step 7: the scene's own state; false fails the creation.
+    virtual bool initSceneState() { return true; }
+    // Creation step 15: the scene's own nodes; false fails the creation.
+    virtual bool initSceneNodes() { return true; }
+    // Entering step 3: the scene's own timeline attachments.
+    virtual void attachSceneTimelines() {}
+    // Entry-finished step 3: "blinking" loops on `princessTimelineB` (or the
+    // only princess timeline); hair colouring and crown making play others.
+    virtual void startPrincessAnimations();
+    // Entry-finished step 4: the scene's entry sequence.
+    virtual void startEntrySequence() {}
+    // The scene's own touch tests, after the shared head; `layerPoint` is the
+    // touch in this layer's space. True claims the touch.
+    virtual bool sceneTouchBegan(stage::Touch* touch, stage::Event* event, const stage::Vec2& layerPoint) {
+        return false;
+    }
+    // The scene's own controls around a photo (tool panel, grid, done button).
+    virtual void hideSceneControls() {}
+    virtual void showSceneControls() {}
+    // The photo's restore step: gate, burst, controls, banner squeeze, sound
+    // button. Crown making leaves for the final photo scene instead.
+    virtual void restoreAfterPhoto();
+    // The item flight's arrival, after the sounds and the target's new picture
+    // and before the flying sprite goes.
+    virtual void onItemArrived(int category, const std::string& picture, stage::Sprite* target, int itemNumber) {}
+
+    // --- helpers for activities ---
+    // Bounding-box test of `node` against a point of this layer's space
+    // (converted into the node's parent's space when that is not the layer).
+    bool hitInLayer(stage::Node* node, const stage::Vec2& layerPoint) const;
+    // The leaving clean-up: every listener removed, the layer's actions and
+    // all effects stopped, "sounds/selection.mp3".
+    void leaveScene();
+    // Stops all effects and plays "sounds/selection.mp3", then home: the selection scene.
+    void goHome();
+    // "cLevel" = next index and the next activity (when it is available).
+    void goNext();
+    void setControlsVisible(bool visible);
+
+    const activity::ActivityInfo info;  // a copy of the row (its names are string literals)
+
+    // --- members every activity has ---
+    stage::RefPtr<stage::EventListenerTouchOneByOne> touchListener;
+    stage::RefPtr<stage::Node> rootNode;
+    stage::RefPtr<stage::Timeline> rootTimeline, rootTimelineB;
+    stage::RefPtr<stage::Sprite> homeButton, nextButton;
+    stage::RefPtr<stage::Node> princessNode;
+    stage::RefPtr<stage::Timeline> princessTimeline, princessTimelineB;  // B is null in make-up
+    bool busy = false;
+
+    // --- optional members (null where the scene has none) ---
+    stage::RefPtr<stage::Node> toolPanel;
+    stage::RefPtr<stage::Timeline> toolPanelTimeline;
+    stage::RefPtr<stage::Sprite> captureButton;
+    stage::RefPtr<stage::Node> photoFrame;
+    stage::RefPtr<stage::Sprite> photoPicture;
+    stage::RefPtr<stage::Timeline> photoFrameTimeline;
+    stage::RefPtr<stage::Node> hintNode;
+    stage::RefPtr<stage::Timeline> hintTimeline;
+
+    stage::RefPtr<stage::ParticleSystem> clickParticle, littleExpParticle, moveParticle, endSceneParticle,
+        scenEndMiniParticle, steamBlowerParticle, dressSparkleParticle, hairGrowParticle;
+
+    // --- item grid (make-up and dress-up) ---
+    static constexpr int kMaxCategories = 10, kMaxPages = 10, kMaxSlots = 10;
+    int categoryCount = 0, pageCount = 0, itemsPerPage = 0;
+    int firstCategoryButton = 0, categoryButtonCount = 0;
+    stage::RefPtr<stage::Sprite> categoryButtons[kMaxCategories];
+    int currentCategory = 0, currentPage = 0;
+    std::vector<std::string> categoryPath;
+    std::vector<stage::Vec2> slotPosition;
+    stage::RefPtr<stage::Sprite> thumbnail[kMaxCategories][kMaxPages][kMaxSlots];
+    stage::RefPtr<stage::Sprite> categoryTarget[kMaxCategories];
+    stage::RefPtr<stage::Node> gridNode, gridUp, gridDown;
+
+private:
+    // The particle members with their flags and files.
+    struct ParticleSlot {
+        activity::Particle flag;
+        const char* file;
+        stage::RefPtr<stage::ParticleSystem> ActivityScene::*member;
+    };
+    static const ParticleSlot kParticleSlots[8];
+
+    void placeButton(stage::Sprite* button, const activity::ButtonPlace& place);
+    void flyItem(int category, const std::string& picture, stage::Node* source, stage::Sprite* target,
+                 int itemNumber);
+
+    stage::RefPtr<LevelUp> endPanel;
+    stage::Size photoPictureSize;  // the drawn size of "pic" in the file, kept for each new photo
+    bool timelinesAttached = false;
+};
