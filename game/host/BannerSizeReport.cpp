@@ -1,0 +1,46 @@
+#include "host/BannerSizeReport.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "host/SendMessageWithParams.h"
+#include "stage/director/director.h"
+#include "stage/director/view.h"
+#include "stage/platform/log.h"
+#include "stage/storage/settings.h"
+
+namespace {
+
+int clampToInt(long long v) { return v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : int(v); }
+
+}  // namespace
+
+int BannerHeightFromReport(json_t* bundleid) {
+    if (json_is_string(bundleid)) {
+        // atoi without its undefined overflow: leading blanks, sign, digits.
+        const long long v = std::strtoll(json_string_value(bundleid), nullptr, 10);
+        return clampToInt(v);
+    }
+    if (json_is_integer(bundleid)) return clampToInt(json_integer_value(bundleid));
+    stage::log("NDKHelper: \"bundleid\" is not a string, banner height taken as 0");
+    return 0;
+}
+
+void ApplyBannerSizeReport(json_t* bundleid) {
+    const int adData = BannerHeightFromReport(bundleid);
+    stage::Settings* settings = stage::Settings::getInstance();
+    settings->setIntegerForKey("adData", adData);
+    settings->setBoolForKey("scaleY", true);
+
+    stage::Director* director = stage::Director::getInstance();
+    const float viewScaleY = director->getView() ? director->getView()->getScaleY() : 1.0f;
+    // A whole number of screen pixels; rounding keeps float error from losing one.
+    const int height = int(std::lround(double(viewScaleY) * director->getWinSizeInPixels().height));
+    const double scale = height > 0 ? 1.0 - double(adData) / height : 1.0;
+    stage::log("ad size form java %f", double(adData));
+    stage::log("device scene height %d", height);
+    stage::log("scale of scene %f", scale);
+    SendMessageWithParams("hideAd", nullptr);
+    stage::log("breaked here");
+}
