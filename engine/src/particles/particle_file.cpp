@@ -53,39 +53,39 @@ private:
         for (std::size_t i = 0; i < top.size(); ++i) {
             const std::string_view key = top.key(i);
             const json::Value v = top.member(i);
-            const std::string what = ContentReader::quoted(key);
+            auto what = [key] { return ContentReader::quoted(key); };
             bool known = false, ok = true;
             for (const Number& n : numbers)
                 if (key == n.key) {
                     known = true;
-                    ok = r_.number(v, what, *n.out);
-                    if (ok && *n.out < n.min) return r_.fail(v, what + " must not be negative");
+                    ok = r_.number(v, key, "", *n.out);
+                    if (ok && *n.out < n.min) return r_.fail(v, what() + " must not be negative");
                 }
             for (const auto& [name, out] : colors)
-                if (key == name) known = true, ok = r_.color4(v, what, *out);
+                if (key == name) known = true, ok = r_.color4(v, key, "", *out);
             if (known) {
                 if (!ok) return false;
             } else if (key == "duration") {
-                if (!r_.number(v, what, c_.duration)) return false;
-                if (c_.duration < 0 && c_.duration != -1) return r_.fail(v, what + " must be -1 (endless) or not negative");
+                if (!r_.number(v, key, "", c_.duration)) return false;
+                if (c_.duration < 0 && c_.duration != -1) return r_.fail(v, what() + " must be -1 (endless) or not negative");
             } else if (key == "maxParticles") {
-                if (!r_.wholeNumber(v, what, c_.maxParticles)) return false;
+                if (!r_.wholeNumber(v, key, "", c_.maxParticles)) return false;
                 if (c_.maxParticles < 0 || c_.maxParticles > kMaxParticles)
-                    return r_.fail(v, what + " must be between 0 and " + std::to_string(kMaxParticles));
+                    return r_.fail(v, what() + " must be between 0 and " + std::to_string(kMaxParticles));
             } else if (key == "endSize") {
-                if (!r_.number(v, what, c_.endSize)) return false;
-                if (c_.endSize < 0 && c_.endSize != -1) return r_.fail(v, what + " must be -1 (the start size) or not negative");
+                if (!r_.number(v, key, "", c_.endSize)) return false;
+                if (c_.endSize < 0 && c_.endSize != -1) return r_.fail(v, what() + " must be -1 (the start size) or not negative");
             } else if (key == "gravity") {
-                if (!r_.pair(v, what, c_.gravity.x, c_.gravity.y)) return false;
+                if (!r_.pair(v, key, "", c_.gravity.x, c_.gravity.y)) return false;
             } else if (key == "positionVariance") {
-                if (!r_.pair(v, what, c_.positionVariance.x, c_.positionVariance.y)) return false;
-                if (c_.positionVariance.x < 0 || c_.positionVariance.y < 0) return r_.fail(v, what + " must not be negative");
+                if (!r_.pair(v, key, "", c_.positionVariance.x, c_.positionVariance.y)) return false;
+                if (c_.positionVariance.x < 0 || c_.positionVariance.y < 0) return r_.fail(v, what() + " must not be negative");
             } else if (key == "picture") {
-                if (!r_.string(v, what, c_.picture)) return false;
+                if (!r_.string(v, key, "", c_.picture)) return false;
             } else if (key == "blend") {
                 std::string blend;
-                if (!r_.string(v, what, blend)) return false;
-                if (blend != "additive" && blend != "normal") return r_.fail(v, what + " must be \"additive\" or \"normal\"");
+                if (!r_.string(v, key, "", blend)) return false;
+                if (blend != "additive" && blend != "normal") return r_.fail(v, what() + " must be \"additive\" or \"normal\"");
                 c_.additive = blend == "additive";
             } else if (key != "comment") {
                 r_.unknownKey(top, i);

@@ -31,20 +31,23 @@ public:
     void warn(std::uint32_t offset, const std::string& text);
     void unknownKey(json::Value object, std::size_t member);
 
-    // Typed reads; each fails with a message built from `what` ("\"position\" of node \"a\"").
-    bool number(json::Value v, const std::string& what, float& out);
-    bool wholeNumber(json::Value v, const std::string& what, int& out);
-    bool boolean(json::Value v, const std::string& what, bool& out);
-    bool string(json::Value v, const std::string& what, std::string& out);
+    // Typed reads. A failure names the value as `"key" of owner` ("\"position\"
+    // of node \"a\"", or just "\"key\"" when the owner is empty); the words are
+    // only put together when a value is wrong, since big files read many values.
+    bool number(json::Value v, std::string_view key, std::string_view owner, float& out);
+    bool wholeNumber(json::Value v, std::string_view key, std::string_view owner, int& out);
+    bool boolean(json::Value v, std::string_view key, std::string_view owner, bool& out);
+    bool string(json::Value v, std::string_view key, std::string_view owner, std::string& out);
     // [x, y]
-    bool pair(json::Value v, const std::string& what, float& a, float& b);
+    bool pair(json::Value v, std::string_view key, std::string_view owner, float& a, float& b);
     // "#rrggbb" or [r, g, b] with 0..255 channels.
-    bool color3(json::Value v, const std::string& what, Color3B& out);
+    bool color3(json::Value v, std::string_view key, std::string_view owner, Color3B& out);
     // [r, g, b, a] with 0..1 channels.
-    bool color4(json::Value v, const std::string& what, Color4F& out);
+    bool color4(json::Value v, std::string_view key, std::string_view owner, Color4F& out);
 
-    // `"key" of <owner>` for messages.
     static std::string quoted(std::string_view s);
+    // `"key" of owner`
+    static std::string name(std::string_view key, std::string_view owner);
 
 private:
     std::string where(std::uint32_t offset) const;

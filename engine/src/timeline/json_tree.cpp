@@ -8,46 +8,7 @@
 
 namespace stage::json {
 
-// ---- Value ----
-
-Kind Value::kind() const { return tree_->entries_[index_].kind; }
-double Value::number() const { return tree_->entries_[index_].number; }
-bool Value::boolean() const { return tree_->entries_[index_].boolean; }
-std::uint32_t Value::offset() const { return tree_->entries_[index_].offset; }
-
-std::string_view Value::string() const {
-    const auto& e = tree_->entries_[index_];
-    if (e.kind != Kind::String) return {};
-    return std::string_view(tree_->strings_).substr(e.first, e.count);
-}
-
-std::size_t Value::size() const {
-    const auto& e = tree_->entries_[index_];
-    return e.kind == Kind::Array || e.kind == Kind::Object ? e.count : 0;
-}
-
-Value Value::element(std::size_t i) const {
-    return Value(tree_, tree_->children_[tree_->entries_[index_].first + i]);
-}
-
-std::string_view Value::key(std::size_t i) const {
-    return Value(tree_, tree_->children_[tree_->entries_[index_].first + 2 * i]).string();
-}
-
-std::uint32_t Value::keyOffset(std::size_t i) const {
-    return tree_->entries_[tree_->children_[tree_->entries_[index_].first + 2 * i]].offset;
-}
-
-Value Value::member(std::size_t i) const {
-    return Value(tree_, tree_->children_[tree_->entries_[index_].first + 2 * i + 1]);
-}
-
 // ---- Tree ----
-
-std::uint32_t Tree::add(const Entry& e) {
-    entries_.push_back(e);
-    return std::uint32_t(entries_.size() - 1);
-}
 
 std::uint32_t Tree::addString(std::string_view s, std::uint32_t offset) {
     Entry e;
@@ -57,6 +18,13 @@ std::uint32_t Tree::addString(std::string_view s, std::uint32_t offset) {
     e.count = std::uint32_t(s.size());
     strings_.append(s);
     return add(e);
+}
+
+void Tree::reserveFor(std::size_t bytes) {
+    // Every value takes at least a few bytes of text ("1," or "[]").
+    entries_.reserve(bytes / 6 + 16);
+    children_.reserve(bytes / 6 + 16);
+    strings_.reserve(bytes / 3 + 16);
 }
 
 void Tree::clear() {
@@ -317,12 +285,18 @@ private:
 
 bool Tree::parse(std::string_view text, Error& error) {
     clear();
+    reserveFor(text.size());
     error = Error{};
 #if defined(STAGE_HAVE_SIMDJSON)
-    simdjson::padded_string padded(text.data(), text.size());
-    od::parser parser;
+    // Kept per thread, with the text's padded copy: fresh buffers for every
+    // file would cost more in page faults than the parse itself.
+    thread_local od::parser parser;
+    thread_local std::string copy;
+    copy.assign(text);
+    copy.resize(text.size() + simdjson::SIMDJSON_PADDING);
+    simdjson::padded_string_view padded(copy.data(), text.size(), copy.size());
     od::document doc;
-    SimdWalker walker(*this, padded.data());
+    SimdWalker walker(*this, copy.data());
     auto iterated = parser.iterate(padded).get(doc);
     if (!iterated && walker.walkRoot(doc)) return true;
     clear();

@@ -23,23 +23,23 @@ class Tree;
 // A handle on one value of a tree; valid while the tree lives.
 class Value {
 public:
-    Kind kind() const;
+    inline Kind kind() const;
     bool isObject() const { return kind() == Kind::Object; }
     bool isArray() const { return kind() == Kind::Array; }
     bool isNumber() const { return kind() == Kind::Number; }
     bool isString() const { return kind() == Kind::String; }
     bool isBool() const { return kind() == Kind::Bool; }
-    double number() const;
-    bool boolean() const;
-    std::string_view string() const;
+    inline double number() const;
+    inline bool boolean() const;
+    inline std::string_view string() const;
     // Elements of an array or members of an object (0 for other kinds).
-    std::size_t size() const;
-    Value element(std::size_t i) const;
-    std::string_view key(std::size_t i) const;
-    std::uint32_t keyOffset(std::size_t i) const;
-    Value member(std::size_t i) const;
+    inline std::size_t size() const;
+    inline Value element(std::size_t i) const;
+    inline std::string_view key(std::size_t i) const;
+    inline std::uint32_t keyOffset(std::size_t i) const;
+    inline Value member(std::size_t i) const;
     // Byte offset of the value in the text; kNoOffset when the parser gave none.
-    std::uint32_t offset() const;
+    inline std::uint32_t offset() const;
 
 private:
     friend class Tree;
@@ -70,11 +70,16 @@ public:
         std::uint32_t first = 0, count = 0;
     };
     // Builders used by the parser backends.
-    std::uint32_t add(const Entry& e);
+    std::uint32_t add(const Entry& e) {
+        entries_.push_back(e);
+        return std::uint32_t(entries_.size() - 1);
+    }
     std::uint32_t addString(std::string_view s, std::uint32_t offset);
     Entry& entry(std::uint32_t i) { return entries_[i]; }
     std::vector<std::uint32_t>& children() { return children_; }
     void clear();
+    // Room for a text of `bytes` bytes, so a large file grows no vector while it is read.
+    void reserveFor(std::size_t bytes);
 
 private:
     friend class Value;
@@ -85,5 +90,39 @@ private:
 
 // 1-based line of a byte offset in `text` (0 for kNoOffset).
 int lineOf(std::string_view text, std::uint32_t offset);
+
+// ---- inline accessors (the scene reader calls them for every value) ----
+
+inline Kind Value::kind() const { return tree_->entries_[index_].kind; }
+inline double Value::number() const { return tree_->entries_[index_].number; }
+inline bool Value::boolean() const { return tree_->entries_[index_].boolean; }
+inline std::uint32_t Value::offset() const { return tree_->entries_[index_].offset; }
+
+inline std::string_view Value::string() const {
+    const auto& e = tree_->entries_[index_];
+    if (e.kind != Kind::String) return {};
+    return std::string_view(tree_->strings_).substr(e.first, e.count);
+}
+
+inline std::size_t Value::size() const {
+    const auto& e = tree_->entries_[index_];
+    return e.kind == Kind::Array || e.kind == Kind::Object ? e.count : 0;
+}
+
+inline Value Value::element(std::size_t i) const {
+    return Value(tree_, tree_->children_[tree_->entries_[index_].first + i]);
+}
+
+inline std::string_view Value::key(std::size_t i) const {
+    return Value(tree_, tree_->children_[tree_->entries_[index_].first + 2 * i]).string();
+}
+
+inline std::uint32_t Value::keyOffset(std::size_t i) const {
+    return tree_->entries_[tree_->children_[tree_->entries_[index_].first + 2 * i]].offset;
+}
+
+inline Value Value::member(std::size_t i) const {
+    return Value(tree_, tree_->children_[tree_->entries_[index_].first + 2 * i + 1]);
+}
 
 }  // namespace stage::json

@@ -11,7 +11,9 @@ namespace {
 
 using json::Value;
 
-bool is(std::string_view key, const char* name) { return key == name; }
+using namespace std::string_view_literals;
+
+bool is(std::string_view key, std::string_view name) { return key == name; }
 
 class SceneReader {
 public:
@@ -21,7 +23,7 @@ public:
     }
 
     std::shared_ptr<const SceneDocument> read(std::string& error) {
-        json::Tree tree;
+        thread_local json::Tree tree;  // reused: a big file's tree is megabytes of fresh pages
         bool ok = r_.parse(tree) && readTop(tree.root());
         if (!ok) {
             error = r_.error();
@@ -45,7 +47,7 @@ private:
                 if (!nodes_.empty()) return r_.fail(v, "a scene file has one \"root\"");
                 if (!readNode(v, -1)) return false;
             } else if (is(key, "frameRate")) {
-                if (!r_.number(v, "\"frameRate\"", data_->frameRate)) return false;
+                if (!r_.number(v, key, "", data_->frameRate)) return false;
                 if (data_->frameRate <= 0 || data_->frameRate > 1000)
                     return r_.fail(v, "\"frameRate\" must be between 0 and 1000 frames per second");
             } else if (is(key, "animations")) {
@@ -79,95 +81,91 @@ private:
         if (!v.isObject()) return r_.fail(v, "a node must be an object");
         const int self = int(nodes_.size());
         nodes_.emplace_back();
-        nodes_[self].parent = parent;
-        nodes_[self].line = v.offset();
         NodeSpec spec;  // filled here, stored after the children (which append to nodes_)
         spec.parent = parent;
         spec.line = v.offset();
         bool typeGiven = false;
         Value typeValue = v;
-        const std::string owner = parent < 0 ? "the root node" : "a node";
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            std::string_view key = v.key(i);
-            Value m = v.member(i);
-            if (is(key, "name")) {
-                if (!r_.string(m, "\"name\"", spec.name)) return false;
+        // The name first, so that every message about this node can say which it is.
+        for (std::size_t i = 0; i < v.size(); ++i)
+            if (is(v.key(i), "name"sv)) {
+                if (!r_.string(v.member(i), "name", parent < 0 ? "the root node" : "a node", spec.name)) return false;
                 spec.given |= NodeSpec::kName;
             }
-        }
-        const std::string of = " of " + (spec.name.empty() ? owner : "node " + ContentReader::quoted(spec.name));
-        auto what = [&](std::string_view key) { return ContentReader::quoted(key) + of; };
+        const std::string of = !spec.name.empty() ? "node " + ContentReader::quoted(spec.name)
+                                                   : parent < 0 ? "the root node" : "a node";
         for (std::size_t i = 0; i < v.size(); ++i) {
-            std::string_view key = v.key(i);
-            Value m = v.member(i);
+            const std::string_view key = v.key(i);
+            const Value m = v.member(i);
             bool ok = true;
-            if (is(key, "name") || is(key, "comment")) {
+            if (is(key, "name"sv) || is(key, "comment"sv)) {
                 continue;
-            } else if (is(key, "type")) {
+            } else if (is(key, "type"sv)) {
                 std::string t;
-                ok = r_.string(m, what(key), t);
-                if (ok && !typeFromName(t, spec.type))
-                    return r_.fail(m, "unknown node type " + ContentReader::quoted(t) + of +
+                if (!r_.string(m, key, of, t)) return false;
+                if (!typeFromName(t, spec.type))
+                    return r_.fail(m, "unknown node type " + ContentReader::quoted(t) + " of " + of +
                                           " (node, sprite, particle, button or instance)");
                 typeGiven = true;
                 typeValue = m;
-            } else if (is(key, "tag")) {
-                ok = r_.wholeNumber(m, what(key), spec.tag);
-                spec.given |= NodeSpec::kTag;
-            } else if (is(key, "position")) {
-                ok = r_.pair(m, what(key), spec.position.x, spec.position.y);
+            } else if (is(key, "position"sv)) {
+                ok = r_.pair(m, key, of, spec.position.x, spec.position.y);
                 spec.given |= NodeSpec::kPosition;
-            } else if (is(key, "anchor")) {
-                ok = r_.pair(m, what(key), spec.anchor.x, spec.anchor.y);
-                spec.given |= NodeSpec::kAnchor;
-            } else if (is(key, "size")) {
-                ok = r_.pair(m, what(key), spec.size.width, spec.size.height);
-                if (ok && (spec.size.width < 0 || spec.size.height < 0)) return r_.fail(m, what(key) + " must not be negative");
-                spec.given |= NodeSpec::kSize;
-            } else if (is(key, "scale")) {
+            } else if (is(key, "picture"sv)) {
+                ok = r_.string(m, key, of, spec.picture);
+            } else if (is(key, "scale"sv)) {
                 if (m.isNumber()) {
-                    ok = r_.number(m, what(key), spec.scaleX);
+                    ok = r_.number(m, key, of, spec.scaleX);
                     spec.scaleY = spec.scaleX;
                 } else if (!m.isArray()) {
-                    return r_.fail(m, what(key) + " must be a number or [x, y]");
+                    return r_.fail(m, ContentReader::name(key, of) + " must be a number or [x, y]");
                 } else {
-                    ok = r_.pair(m, what(key), spec.scaleX, spec.scaleY);
+                    ok = r_.pair(m, key, of, spec.scaleX, spec.scaleY);
                 }
                 spec.given |= NodeSpec::kScaleX | NodeSpec::kScaleY;
-            } else if (is(key, "scaleX")) {
-                ok = r_.number(m, what(key), spec.scaleX);
-                spec.given |= NodeSpec::kScaleX;
-            } else if (is(key, "scaleY")) {
-                ok = r_.number(m, what(key), spec.scaleY);
-                spec.given |= NodeSpec::kScaleY;
-            } else if (is(key, "rotation")) {
-                ok = r_.number(m, what(key), spec.rotation);
-                spec.given |= NodeSpec::kRotation;
-            } else if (is(key, "visible")) {
-                ok = r_.boolean(m, what(key), spec.visible);
-                spec.given |= NodeSpec::kVisible;
-            } else if (is(key, "opacity")) {
-                float o = 0;
-                ok = r_.number(m, what(key), o);
-                spec.opacity = std::uint8_t(std::clamp(o, 0.0f, 255.0f) + 0.5f);
-                spec.given |= NodeSpec::kOpacity;
-            } else if (is(key, "color")) {
-                ok = r_.color3(m, what(key), spec.color);
-                spec.given |= NodeSpec::kColor;
-            } else if (is(key, "z")) {
-                ok = r_.wholeNumber(m, what(key), spec.z);
-                spec.given |= NodeSpec::kZ;
-            } else if (is(key, "globalZ")) {
-                ok = r_.number(m, what(key), spec.globalZ);
-                spec.given |= NodeSpec::kGlobalZ;
-            } else if (is(key, "picture")) {
-                ok = r_.string(m, what(key), spec.picture);
-            } else if (is(key, "file")) {
-                ok = r_.string(m, what(key), spec.file);
-            } else if (is(key, "children")) {
-                if (!m.isArray()) return r_.fail(m, what(key) + " must be an array of nodes");
+            } else if (is(key, "children"sv)) {
+                if (!m.isArray()) return r_.fail(m, ContentReader::name(key, of) + " must be an array of nodes");
                 for (std::size_t c = 0; c < m.size(); ++c)
                     if (!readNode(m.element(c), self)) return false;
+            } else if (is(key, "z"sv)) {
+                ok = r_.wholeNumber(m, key, of, spec.z);
+                spec.given |= NodeSpec::kZ;
+            } else if (is(key, "tag"sv)) {
+                ok = r_.wholeNumber(m, key, of, spec.tag);
+                spec.given |= NodeSpec::kTag;
+            } else if (is(key, "anchor"sv)) {
+                ok = r_.pair(m, key, of, spec.anchor.x, spec.anchor.y);
+                spec.given |= NodeSpec::kAnchor;
+            } else if (is(key, "size"sv)) {
+                ok = r_.pair(m, key, of, spec.size.width, spec.size.height);
+                if (ok && (spec.size.width < 0 || spec.size.height < 0))
+                    return r_.fail(m, ContentReader::name(key, of) + " must not be negative");
+                spec.given |= NodeSpec::kSize;
+            } else if (is(key, "scaleX"sv)) {
+                ok = r_.number(m, key, of, spec.scaleX);
+                spec.given |= NodeSpec::kScaleX;
+            } else if (is(key, "scaleY"sv)) {
+                ok = r_.number(m, key, of, spec.scaleY);
+                spec.given |= NodeSpec::kScaleY;
+            } else if (is(key, "rotation"sv)) {
+                ok = r_.number(m, key, of, spec.rotation);
+                spec.given |= NodeSpec::kRotation;
+            } else if (is(key, "visible"sv)) {
+                ok = r_.boolean(m, key, of, spec.visible);
+                spec.given |= NodeSpec::kVisible;
+            } else if (is(key, "opacity"sv)) {
+                float o = 0;
+                ok = r_.number(m, key, of, o);
+                spec.opacity = std::uint8_t(std::clamp(o, 0.0f, 255.0f) + 0.5f);
+                spec.given |= NodeSpec::kOpacity;
+            } else if (is(key, "color"sv)) {
+                ok = r_.color3(m, key, of, spec.color);
+                spec.given |= NodeSpec::kColor;
+            } else if (is(key, "globalZ"sv)) {
+                ok = r_.number(m, key, of, spec.globalZ);
+                spec.given |= NodeSpec::kGlobalZ;
+            } else if (is(key, "file"sv)) {
+                ok = r_.string(m, key, of, spec.file);
             } else {
                 r_.unknownKey(v, i);
             }
@@ -176,12 +174,13 @@ private:
         if (!typeGiven && !spec.picture.empty()) spec.type = NodeSpec::Type::Sprite;
         const bool wantsFile = spec.type == NodeSpec::Type::Particle || spec.type == NodeSpec::Type::Instance;
         if (wantsFile && spec.file.empty())
-            return r_.fail(typeValue, (spec.type == NodeSpec::Type::Particle ? "a particle" : "an instance") + of.substr(3) +
+            return r_.fail(typeValue, std::string(spec.type == NodeSpec::Type::Particle ? "particle " : "instance ") + of +
                                           " needs a \"file\"");
         const bool takesPicture = spec.type == NodeSpec::Type::Sprite || spec.type == NodeSpec::Type::Button;
-        if (!takesPicture && !spec.picture.empty()) r_.warn(v.offset(), "\"picture\"" + of + " ignored (not a sprite or button)");
-        if (!wantsFile && !spec.file.empty()) r_.warn(v.offset(), "\"file\"" + of + " ignored (not a particle or instance)");
-        nodes_[self] = std::move(spec);
+        if (!takesPicture && !spec.picture.empty())
+            r_.warn(v.offset(), "\"picture\" of " + of + " ignored (not a sprite or button)");
+        if (!wantsFile && !spec.file.empty()) r_.warn(v.offset(), "\"file\" of " + of + " ignored (not a particle or instance)");
+        nodes_[std::size_t(self)] = std::move(spec);
         return true;
     }
 
@@ -194,7 +193,7 @@ private:
             const std::string what = "animation " + ContentReader::quoted(v.key(i));
             int start = 0, end = 0;
             if (!range.isArray() || range.size() != 2) return r_.fail(range, what + " must be [start, end]");
-            if (!r_.wholeNumber(range.element(0), what + " start", start) || !r_.wholeNumber(range.element(1), what + " end", end))
+            if (!r_.wholeNumber(range.element(0), "start", what, start) || !r_.wholeNumber(range.element(1), "end", what, end))
                 return false;
             if (start < 0 || end < start) return r_.fail(range, what + " needs 0 <= start <= end");
             data_->animations[std::string(v.key(i))] = {start, end};
@@ -265,6 +264,7 @@ private:
 
     bool readKeys(Value keys, const std::string& what, Track& track) {
         if (!keys.isArray()) return r_.fail(keys, what + " must be an array of keyframes");
+        const std::string owner = "a keyframe of " + what;
         for (std::size_t k = 0; k < keys.size(); ++k) {
             Value key = keys.element(k);
             Value frame = key, value = key, ease = key;
@@ -287,15 +287,15 @@ private:
                 return r_.fail(key, "a keyframe of " + what + " must be [frame, value], [frame, value, ease] or an object");
             }
             Keyframe kf;
-            if (!r_.wholeNumber(frame, "the frame of a keyframe of " + what, kf.frame)) return false;
-            if (kf.frame < 0) return r_.fail(frame, "the frame of a keyframe of " + what + " must not be negative");
+            if (!r_.wholeNumber(frame, "frame", owner, kf.frame)) return false;
+            if (kf.frame < 0) return r_.fail(frame, ContentReader::name("frame", owner) + " must not be negative");
             if (hasEase) {
                 std::string name;
-                if (!r_.string(ease, "the ease of a keyframe of " + what, name)) return false;
+                if (!r_.string(ease, "ease", owner, name)) return false;
                 if (!easeFromName(name, kf.ease))
                     return r_.fail(ease, "unknown ease " + ContentReader::quoted(name) + " (linear, cubicIn, cubicOut, cubicInOut, step)");
             }
-            if (!readValue(value, "the value of a keyframe of " + what, track.property, kf)) return false;
+            if (!readValue(value, owner, track.property, kf)) return false;
             track.keys.push_back(std::move(kf));
         }
         std::stable_sort(track.keys.begin(), track.keys.end(),
@@ -303,41 +303,42 @@ private:
         return true;
     }
 
-    bool readValue(Value v, const std::string& what, TrackProperty p, Keyframe& kf) {
+    bool readValue(Value v, const std::string& owner, TrackProperty p, Keyframe& kf) {
+        const std::string_view key = "value";
         switch (p) {
         case TrackProperty::Position:
-            return r_.pair(v, what, kf.v[0], kf.v[1]);
+            return r_.pair(v, key, owner, kf.v[0], kf.v[1]);
         case TrackProperty::Scale:
             if (v.isNumber()) {
-                if (!r_.number(v, what, kf.v[0])) return false;
+                if (!r_.number(v, key, owner, kf.v[0])) return false;
                 kf.v[1] = kf.v[0];
                 return true;
             }
-            if (!v.isArray()) return r_.fail(v, what + " must be a number or [x, y]");
-            return r_.pair(v, what, kf.v[0], kf.v[1]);
+            if (!v.isArray()) return r_.fail(v, ContentReader::name(key, owner) + " must be a number or [x, y]");
+            return r_.pair(v, key, owner, kf.v[0], kf.v[1]);
         case TrackProperty::Rotation:
-            return r_.number(v, what, kf.v[0]);
+            return r_.number(v, key, owner, kf.v[0]);
         case TrackProperty::Opacity:
-            if (!r_.number(v, what, kf.v[0])) return false;
+            if (!r_.number(v, key, owner, kf.v[0])) return false;
             kf.v[0] = std::clamp(kf.v[0], 0.0f, 255.0f);
             return true;
         case TrackProperty::Visible: {
             bool b = true;
-            if (!r_.boolean(v, what, b)) return false;
+            if (!r_.boolean(v, key, owner, b)) return false;
             kf.v[0] = b ? 1.0f : 0.0f;
             return true;
         }
         case TrackProperty::Color: {
             Color3B c;
-            if (!r_.color3(v, what, c)) return false;
+            if (!r_.color3(v, key, owner, c)) return false;
             kf.v[0] = c.r, kf.v[1] = c.g, kf.v[2] = c.b;
             return true;
         }
         case TrackProperty::Picture:
-            return r_.string(v, what, kf.picture);
+            return r_.string(v, key, owner, kf.picture);
         case TrackProperty::Z: {
             int z = 0;
-            if (!r_.wholeNumber(v, what, z)) return false;
+            if (!r_.wholeNumber(v, key, owner, z)) return false;
             kf.v[0] = float(z);
             return true;
         }
