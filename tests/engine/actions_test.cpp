@@ -230,9 +230,9 @@ TEST_F(ActionsTest, ShakeUnderEaseReturnsHomeEveryCycle) {
     node->runAction(RepeatForever::create(EaseExponentialInOut(pair)));
     for (int cycle = 0; cycle < 3; ++cycle) {
         world.advance(0.3);
-        EXPECT_NEAR(node->getPositionY(), 215, 0.5);
+        EXPECT_NEAR(node->getPositionY(), 215, 1e-3);
         world.advance(0.3);
-        EXPECT_NEAR(node->getPositionY(), 200, 0.5);
+        EXPECT_NEAR(node->getPositionY(), 200, 1e-3);
     }
 }
 

@@ -24,7 +24,7 @@ float FiniteTimeAction::step(float dt) {
     if (elapsed_ + detail::kTimeEpsilon >= duration_) {
         update(1);
         done_ = true;
-        return std::max(0.0f, elapsed_ - duration_);
+        return detail::leftOver(elapsed_, duration_);
     }
     update(elapsed_ / duration_);
     return 0;

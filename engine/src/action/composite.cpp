@@ -106,7 +106,7 @@ float Sequence::step(float dt) {
     if (!target_) return 0;
     if (!finished) return 0;
     done_ = true;
-    return std::max(0.0f, elapsed_ - duration_);
+    return detail::leftOver(elapsed_, duration_);
 }
 
 void Sequence::update(float t) {
@@ -236,7 +236,7 @@ float Repeat::step(float dt) {
     if (!target_) return 0;
     if (!finished) return 0;
     done_ = true;
-    return std::max(0.0f, elapsed_ - duration_);
+    return detail::leftOver(elapsed_, duration_);
 }
 
 void Repeat::update(float t) {
