@@ -1,6 +1,10 @@
 #include "app/SceneCatalog.h"
 
+#include "scenes/flow/GamePlaySceneSelection.h"
+#include "scenes/flow/GamePlaySceneSnapShot.h"
+#include "scenes/flow/MainMenu.h"
 #include "scenes/flow/Policy.h"
+#include "scenes/flow/Splash.h"
 
 namespace {
 
@@ -12,6 +16,10 @@ struct SceneEntry {
 // One line per scene, in the game's order.
 const SceneEntry kScenes[] = {
     {"Policy", &Policy::createScene},
+    {"Splash", &Splash::createScene},
+    {"MainMenu", &MainMenu::createScene},
+    {"GamePlaySceneSelection", &GamePlaySceneSelection::createScene},
+    {"GamePlaySceneSnapShot", &GamePlaySceneSnapShot::createScene},
 };
 
 const char* const kActivities[] = {

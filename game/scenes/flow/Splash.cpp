@@ -1,0 +1,10 @@
+#include "scenes/flow/Splash.h"
+
+bool Splash::init() {
+    if (!loadAd::init()) return false;
+    return true;
+}
+
+void Splash::onEnterTransitionDidFinish() { loadAd::onEnterTransitionDidFinish(); }
+
+void Splash::loadNextScene() {}
