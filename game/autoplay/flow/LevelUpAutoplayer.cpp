@@ -3,19 +3,20 @@
 #include "app/SceneCatalog.h"
 #include "autoplay/SceneIdentity.h"
 #include "autoplay/TouchGate.h"
-#include "stage/scene/node.h"
+#include "scenes/flow/LevelUp.h"
 
-void LevelUpAutoplayer::onFrame(stage::Node* panel, AutoplayInput& input, double sceneTime) {
-    if (!sceneTouchOpen() || !tap_.due(sceneTime)) return;
-    // The panel is a child of the finished activity's layer.
-    const std::string activity = classNameOf(panel->getParent());
-    const int index = activityIndexOf(activity);
-    if (index < 0) {
-        fail("an end panel on " + activity + ", which is not an activity");
+void LevelUpAutoplayer::onFrame(stage::Node* node, AutoplayInput& input, double sceneTime) {
+    auto* panel = dynamic_cast<LevelUp*>(node);
+    if (!panel) {
+        fail("the end panel is not a LevelUp");
         return;
     }
-    if (index == 9) {
-        stage::Node* capture = findDescendant(panel, "capture");
+    if (!panel->isReady() || !sceneTouchOpen() || !tap_.due(sceneTime)) return;
+    // Number n is activity index n - 1; crown making (10) ends with the photo.
+    const int number = panel->getActivityNumber();
+    if (number == 10) {
+        // Crown making may have adopted the button into its own layer.
+        stage::Node* capture = panel->getCaptureBtn();
         if (!capture) {
             fail("the game-end panel has no \"capture\"");
             return;
@@ -23,7 +24,11 @@ void LevelUpAutoplayer::onFrame(stage::Node* panel, AutoplayInput& input, double
         input.tapNode(capture);
         return;
     }
-    const std::string next = activitySceneName(index + 1);
+    const std::string next = activitySceneName(number);
+    if (next.empty()) {
+        fail("an end panel for activity number " + std::to_string(number) + ", which does not exist");
+        return;
+    }
     if (!isSceneBuilt(next)) {
         finish("the next activity, " + next + ", is not built yet");
         return;

@@ -1,5 +1,5 @@
 #pragma once
-// The end panel on top of a finished activity: once it has arrived, taps
+// The end panel on top of a finished activity: once it is ready, taps
 // "next_btn" to go on to the next activity, or, on crown making's game-end
 // panel, the capture button that leads to the final photo. Ends the play when
 // the next activity is not built yet.
@@ -11,6 +11,6 @@ public:
     void onFrame(stage::Node* panel, AutoplayInput& input, double sceneTime) override;
 
 private:
-    // The panel answers 2.3 s after it started to arrive.
-    RetryTimer tap_{2.5, 1.5};
+    // Tried again while the panel stays (a touch the gate refused).
+    RetryTimer tap_{0, 1.5};
 };

@@ -102,6 +102,7 @@ int runDesktop(const DesktopOptions& o) {
         };
 
         if (!session.launch(error)) return failWith(error);
+        watchScenes();
         if (!o.startScene.empty() && !session.startAt(o.startScene, error)) return failWith(error);
         watchScenes();
 

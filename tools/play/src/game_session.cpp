@@ -5,7 +5,7 @@
 
 #include "app/SceneCatalog.h"
 #include "app/StartHook.h"
-#include "host_seam.h"
+#include "in_process_host.h"
 #include "offline_network.h"
 #include "pack_locator.h"
 #include "stage/director/application.h"

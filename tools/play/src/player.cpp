@@ -155,6 +155,7 @@ int runPlayer(const PlayOptions& given) {
         };
 
         if (!session.launch(error)) return failWith(error);
+        watchScenes(false);
         if (!o.startScene.empty() && !session.startAt(o.startScene, error)) return failWith(error);
         watchScenes(false);
 

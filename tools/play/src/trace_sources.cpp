@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <variant>
 
-#include "host_seam.h"
+#include "in_process_host.h"
 #include "stage/audio/audio_engine.h"
 #include "stage/director/director.h"
 #include "stage/platform/log.h"

@@ -1,6 +1,7 @@
 #pragma once
-// The in-process host app: answers the game's advertisement requests as the
-// host contract says, inside this process.
+// The in-process host app (game/host/InProcessHostApp.h) for the players:
+// answers the game's advertisement requests as the host contract says, and
+// keeps the messages both ways for the trace.
 
 #include <string>
 #include <vector>
