@@ -170,6 +170,15 @@ TEST(Director, StoppedAnimationRunsNoFrames) {
     EXPECT_EQ(ticks, 5);
 }
 
+TEST(Director, FrameWritesChangedSettings) {
+    World world;
+    Director::getInstance()->runWithScene(Scene::create());
+    world.settings().setIntegerForKey("cLevel", 4);
+    EXPECT_TRUE(world.settings().isDirty());
+    world.step();
+    EXPECT_FALSE(world.settings().isDirty());
+}
+
 TEST(Director, DestroyInstanceTearsEverythingDown) {
     std::vector<Event> log;
     WeakPtr<Scene> weakScene;
