@@ -69,6 +69,7 @@ void Director::destroyInstance() {
     m.fading = false;
     m.overlay.reset();
     m.dispatcher.removeAllEventListeners();
+    Device::setAccelerometerEnabled(false);
     m.scheduler.clear();
     // Releases may autorelease more; a few rounds settle it.
     for (int i = 0; i < 8 && AutoreleasePool::pendingCount() > 0; ++i) AutoreleasePool::drain();

@@ -198,7 +198,11 @@ void EventDispatcher::dispatchTouchBegan(Touch* touch) {
     for (auto& l : snap.listeners) {
         if (!Impl::stillDeliverable(l.get(), snap.lastArrival)) continue;
         auto* t = static_cast<EventListenerTouchOneByOne*>(l.get());
-        const bool claimed = t->onTouchBegan && t->onTouchBegan(touch, &event);
+        bool claimed = false;
+        if (t->onTouchBegan) {
+            auto call = t->onTouchBegan;  // the handler may replace itself
+            claimed = call(touch, &event);
+        }
         if (claimed) claimers.push_back(l);
         if ((claimed && t->isSwallowTouches()) || event.isStopped()) break;
     }
