@@ -3,9 +3,13 @@
 
 // Each scene declares its own in its .cpp.
 // AssetRequirements policyRequirements();
+AssetRequirements activitySceneRequirements();
+AssetRequirements levelUpRequirements();
 
 const std::vector<AssetRequirements>& allAssetRequirements() {
     static const std::vector<AssetRequirements> all = {
+        activitySceneRequirements(),
+        levelUpRequirements(),
     };
     return all;
 }

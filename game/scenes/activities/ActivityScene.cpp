@@ -1,32 +1,498 @@
 #include "scenes/activities/ActivityScene.h"
 
+#include "app/SceneCatalog.h"
+#include "base/AssetRequirements.h"
+#include "base/Random.h"
+#include "scenes/activities/ActivityLauncher.h"
 #include "scenes/flow/LevelUp.h"
+#include "stage/action/actions.h"
+#include "stage/director/director.h"
+#include "stage/input/event_dispatcher.h"
+#include "stage/input/touch.h"
+#include "stage/io/file_utils.h"
+#include "stage/platform/log.h"
+#include "stage/render/screen_capture.h"
+#include "stage/render/texture_cache.h"
+#include "stage/storage/settings.h"
+#include "stage/timeline/scene_file.h"
+
+using stage::Vec2;
+
+namespace {
+
+constexpr const char* kSelectionScene = "GamePlaySceneSelection";
+
+stage::EventDispatcher* dispatcher() { return stage::Director::getInstance()->getEventDispatcher(); }
+
+void logMissingNode(const char* name, const char* file) {
+    stage::log("activity: no node \"%s\" in \"%s\"", name, file);
+}
+
+}  // namespace
+
+const ActivityScene::ParticleSlot ActivityScene::kParticleSlots[8] = {
+    {activity::kClick, "particles/click.plist", &ActivityScene::clickParticle},
+    {activity::kLittleExp, "particles/littleExp.plist", &ActivityScene::littleExpParticle},
+    {activity::kMove, "particles/moveParticle.plist", &ActivityScene::moveParticle},
+    {activity::kEndScene, "particles/endScene.plist", &ActivityScene::endSceneParticle},
+    {activity::kScenEndMini, "particles/scenEndMini.plist", &ActivityScene::scenEndMiniParticle},
+    {activity::kSteamBlower, "particles/steamBlower.plist", &ActivityScene::steamBlowerParticle},
+    {activity::kDressSparkle, "particles/dressSparkle.plist", &ActivityScene::dressSparkleParticle},
+    {activity::kHairGrow, "particles/hairGrow.plist", &ActivityScene::hairGrowParticle},
+};
 
 ActivityScene::ActivityScene(const activity::ActivityInfo& row) : info(row) {}
+
 ActivityScene::~ActivityScene() = default;
 
-bool ActivityScene::init() { return loadAd::init() && initSceneState() && initSceneNodes(); }
-void ActivityScene::onEnter() { loadAd::onEnter(); }
-void ActivityScene::onEnterTransitionDidFinish() { loadAd::onEnterTransitionDidFinish(); }
-bool ActivityScene::onTouchBegan(stage::Touch*, stage::Event*) { return false; }
-void ActivityScene::takePhoto() {}
-void ActivityScene::onScreenShot(bool, const std::string&) {}
-void ActivityScene::gridFun() {}
-void ActivityScene::gridFunOut() {}
-void ActivityScene::updateTexture(int, const std::string&, stage::Node*, stage::Sprite*, int) {}
-void ActivityScene::playExpressionSound() {}
-void ActivityScene::playSuccessSound() {}
-void ActivityScene::playRewardSounds() {}
-void ActivityScene::handOffToEndPanel() {}
-stage::ParticleSystem* ActivityScene::burstParticle() const { return nullptr; }
-stage::Vec2 ActivityScene::touchInDesign(stage::Touch*) const { return {}; }
-stage::Vec2 ActivityScene::touchInLayer(stage::Touch*) const { return {}; }
-void ActivityScene::startPrincessAnimations() {}
-void ActivityScene::restoreAfterPhoto() {}
-bool ActivityScene::hitInLayer(stage::Node*, const stage::Vec2&) const { return false; }
-void ActivityScene::leaveScene() {}
-void ActivityScene::goHome() {}
-void ActivityScene::goNext() {}
-void ActivityScene::setControlsVisible(bool) {}
-void ActivityScene::placeButton(stage::Sprite*, const activity::ButtonPlace&) {}
-void ActivityScene::flyItem(int, const std::string&, stage::Node*, stage::Sprite*, int) {}
+// ---- creation ----
+
+bool ActivityScene::init() {
+    if (!loadAd::init()) return false;
+    stage::Director::getInstance()->getTextureCache()->removeAllTextures();
+
+    stage::Device::setAccelerometerEnabled(true);
+    stage::EventListenerAcceleration* acceleration = stage::EventListenerAcceleration::create(
+        [this](stage::Acceleration* a, stage::Event* e) { onAcceleration(a, e); });
+    dispatcher()->addEventListenerWithSceneGraphPriority(acceleration, this);
+
+    touchListener = stage::EventListenerTouchOneByOne::create();
+    touchListener->setSwallowTouches(true);
+    touchListener->onTouchBegan = [this](stage::Touch* t, stage::Event* e) { return onTouchBegan(t, e); };
+    touchListener->onTouchMoved = [this](stage::Touch* t, stage::Event* e) { onTouchMoved(t, e); };
+    touchListener->onTouchEnded = [this](stage::Touch* t, stage::Event* e) { onTouchEnded(t, e); };
+    touchListener->onTouchCancelled = [this](stage::Touch* t, stage::Event* e) { onTouchCancelled(t, e); };
+    dispatcher()->addEventListenerWithSceneGraphPriority(touchListener.get(), this);
+
+    if (info.adOverlayAtCreation) loadInterAd(this, nullptr);
+
+    // Fills the strip above the design area that a banner squeeze frees.
+    if (stage::Sprite* black = stage::Sprite::create("black.png")) {
+        black->setAnchorPoint(Vec2(0, 0));
+        black->setScale(9.8f, 10.0f);
+        black->setPosition(0, 960);
+        addChild(black, 20);
+    }
+
+    if (!initSceneState()) return false;
+
+    for (const ParticleSlot& slot : kParticleSlots)
+        if (info.particles & slot.flag) this->*slot.member = stage::ParticleSystem::create(slot.file);
+
+    rootNode = stage::SceneFile::createNode(info.sceneFile);
+    if (!rootNode) {
+        stage::log("activity %d: scene file \"%s\" did not load", info.index, info.sceneFile);
+        return false;
+    }
+    rootTimeline = stage::SceneFile::createTimeline(info.sceneFile);
+    rootTimelineB = stage::SceneFile::createTimeline(info.sceneFile);
+
+    homeButton = stage::Sprite::create("home.png");
+    nextButton = stage::Sprite::create("next_btn.png");
+
+    princessNode = rootNode->getChildByName(info.princessNode);
+    if (!princessNode) logMissingNode(info.princessNode, info.sceneFile);
+    princessTimeline = stage::SceneFile::createTimeline(info.princessFile);
+    if (!info.singlePrincessTimeline) princessTimelineB = stage::SceneFile::createTimeline(info.princessFile);
+
+    if (info.capture.present) {
+        captureButton = stage::Sprite::create("capture.png");
+        photoFrame = stage::SceneFile::createNode("snapShot.csb");
+        photoFrameTimeline = stage::SceneFile::createTimeline("snapShot.csb");
+        if (photoFrame) {
+            photoPicture = dynamic_cast<stage::Sprite*>(photoFrame->getChildByPath({"frame", "pic"}));
+            if (!photoPicture) logMissingNode("frame/pic", "snapShot.csb");
+            addChild(photoFrame.get(), 3);
+            if (photoFrameTimeline) photoFrame->runAction(photoFrameTimeline.get());
+        }
+        if (photoPicture) {
+            const stage::Size size = photoPicture->getContentSize();
+            photoPictureSize = stage::Size(size.width * photoPicture->getScaleX(), size.height * photoPicture->getScaleY());
+        }
+    }
+
+    if (info.handHint) {
+        hintNode = rootNode->getChildByName("indication");
+        if (!hintNode) logMissingNode("indication", info.sceneFile);
+        hintTimeline = stage::SceneFile::createTimeline("indication.csb");
+    }
+
+    if (info.toolPanel) {
+        toolPanel = rootNode->getChildByName(info.toolPanel);
+        if (!toolPanel) logMissingNode(info.toolPanel, info.sceneFile);
+        toolPanelTimeline = stage::SceneFile::createTimeline(info.toolPanelFile);
+        if (info.toolPanelAttachedAtCreation && toolPanel && toolPanelTimeline) {
+            toolPanel->runAction(toolPanelTimeline.get());
+            toolPanelAttached = true;
+        }
+    }
+
+    return initSceneNodes();
+}
+
+// ---- entering ----
+
+void ActivityScene::placeButton(stage::Sprite* button, const activity::ButtonPlace& place) {
+    if (!button || !place.present) return;
+    button->setPosition(place.position);
+    if (place.look == activity::ButtonLook::Hidden) button->setVisible(false);
+    if (place.look == activity::ButtonLook::ScaleZero) button->setScale(0.0f);
+    addChild(button, 1);
+}
+
+void ActivityScene::onEnter() {
+    if (!entered) {
+        entered = true;
+        placeButton(homeButton.get(), info.home);
+        placeButton(nextButton.get(), info.next);
+        placeButton(captureButton.get(), info.capture);
+        addSoundButton(info.soundButton.x, info.soundButton.y, this);
+
+        for (const ParticleSlot& slot : kParticleSlots) {
+            stage::ParticleSystem* particle = (this->*slot.member).get();
+            if (!particle) continue;
+            particle->setPosition(320, 480);
+            addChild(particle, 6);
+            particle->stopSystem();
+        }
+
+        addChild(rootNode.get(), 0);
+        auto attach = [](stage::Node* node, stage::Timeline* timeline) {
+            if (node && timeline) node->runAction(timeline);
+        };
+        attach(rootNode.get(), rootTimeline.get());
+        attach(rootNode.get(), rootTimelineB.get());
+        attach(princessNode.get(), princessTimeline.get());
+        attach(princessNode.get(), princessTimelineB.get());
+        attach(hintNode.get(), hintTimeline.get());
+        if (!toolPanelAttached) attach(toolPanel.get(), toolPanelTimeline.get());
+        toolPanelAttached = true;
+        attachSceneTimelines();
+        // The back-key exit dialog (exitMenu, global z 10, at z 30) is created here.
+    }
+    loadAd::onEnter();
+}
+
+void ActivityScene::onEnterTransitionDidFinish() {
+    loadAd::onEnterTransitionDidFinish();
+    if (info.closeGateOnEntry) disableSceneTouch();
+    playEffect(info.entryVoice, false);
+    startPrincessAnimations();
+    startEntrySequence();
+}
+
+void ActivityScene::startPrincessAnimations() {
+    stage::Timeline* blinking = info.singlePrincessTimeline ? princessTimeline.get() : princessTimelineB.get();
+    if (blinking) blinking->play("blinking", true);
+}
+
+// ---- touches ----
+
+Vec2 ActivityScene::touchInDesign(stage::Touch* touch) const {
+    return stage::Director::getInstance()->convertToGL(touch->getLocationInView());
+}
+
+Vec2 ActivityScene::touchInLayer(stage::Touch* touch) const { return convertToNodeSpace(touchInDesign(touch)); }
+
+bool ActivityScene::hitInLayer(stage::Node* node, const Vec2& layerPoint) const {
+    if (!node) return false;
+    Vec2 point = layerPoint;
+    const stage::Node* parent = node->getParent();
+    if (parent && parent != this) point = parent->convertToNodeSpace(convertToWorldSpace(layerPoint));
+    return node->getBoundingBox().containsPoint(point);
+}
+
+bool ActivityScene::onTouchBegan(stage::Touch* touch, stage::Event* event) {
+    if (!isSceneTouchEnable()) return false;
+    if (busy) return false;
+    const Vec2 point = touchInLayer(touch);
+
+    if (hitInLayer(homeButton.get(), point)) {
+        goHome();
+        return false;
+    }
+    // Crown making has no next activity: its button is never hittable.
+    const bool nextHit = info.nextIndex >= 0 && hitInLayer(nextButton.get(), point);
+    const bool captureHit = hitInLayer(captureButton.get(), point);
+    if (info.captureBeforeNext && captureHit) {
+        takePhoto();
+        return false;
+    }
+    if (nextHit) {
+        goNext();
+        return false;
+    }
+    if (captureHit) {
+        takePhoto();
+        return false;
+    }
+    return sceneTouchBegan(touch, event, point);
+}
+
+void ActivityScene::leaveScene() {
+    dispatcher()->removeAllEventListeners();
+    stopAllActions();
+    stopAllEffect();
+    playEffect("sounds/selection.mp3", false);
+}
+
+void ActivityScene::goHome() {
+    // Until the selection is built the scene stays as it is, still playable.
+    if (!isSceneBuilt(kSelectionScene)) {
+        stage::log("scene %s is not available", kSelectionScene);
+        return;
+    }
+    leaveScene();
+    runScene(createSceneByName(kSelectionScene));
+}
+
+void ActivityScene::goNext() {
+    if (!isActivityAvailable(info.nextIndex)) {
+        stage::log("activity %d is not available", info.nextIndex);
+        return;
+    }
+    leaveScene();
+    stage::Settings::getInstance()->setIntegerForKey("cLevel", info.nextIndex);
+    runActivity(*this, info.nextIndex);
+}
+
+// ---- photo step ----
+
+void ActivityScene::setControlsVisible(bool visible) {
+    for (stage::Sprite* control : {homeButton.get(), captureButton.get(), nextButton.get()})
+        if (control) control->setVisible(visible);
+}
+
+void ActivityScene::takePhoto() {
+    disableSceneTouch();
+    playEffect("sounds/camera.mp3", false);
+    playEffect("sounds/completion.mp3", false);
+    setControlsVisible(false);
+    hideSoundBtn();
+    hideSceneControls();
+    // The photo shows the whole scene, not the banner-squeezed one.
+    setScaleX(1.0f);
+    setScaleY(1.0f);
+    // Every photo has the same name: the picture loaded afterwards must be the new file.
+    stage::Director::getInstance()->getTextureCache()->removeAllTextures();
+    stage::WeakPtr<ActivityScene> self(this);
+    stage::captureScreen(
+        [self](bool succeeded, const std::string& file) {
+            if (ActivityScene* scene = self.get()) scene->onScreenShot(succeeded, file);
+        },
+        kPhotoFile);
+}
+
+void ActivityScene::onScreenShot(bool succeeded, const std::string& file) {
+    auto restore = [this] { restoreAfterPhoto(); };
+    if (!succeeded) {
+        runAction(stage::Sequence::create({stage::DelayTime::create(0.2f), stage::CallFunc::create(restore)}));
+        return;
+    }
+    if (photoFrameTimeline) photoFrameTimeline->play("snap", false);
+    runAction(stage::Sequence::create({stage::DelayTime::create(3.5f), stage::CallFunc::create(restore)}));
+    showPhoto(stage::FileUtils::getInstance()->getWritablePath() + kPhotoFile);
+}
+
+void ActivityScene::showPhoto(const std::string& fullPath) {
+    if (!photoPicture) return;
+    stage::Sprite* photo = stage::Sprite::create(fullPath);
+    if (!photo || !photo->getTexture()) return;
+    photoPicture->setTexture(photo->getTexture());
+    // The photo is screen-sized; it is drawn at the size the frame's picture had.
+    const stage::Size size = photoPicture->getContentSize();
+    if (size.width > 0 && size.height > 0 && photoPictureSize.width > 0 && photoPictureSize.height > 0)
+        photoPicture->setScale(photoPictureSize.width / size.width, photoPictureSize.height / size.height);
+}
+
+void ActivityScene::restoreAfterPhoto() {
+    enableSceneTouch();
+    if (info.restoreRestartsBurst)
+        if (stage::ParticleSystem* burst = burstParticle()) burst->resetSystem();
+    setControlsVisible(true);
+    showSceneControls();
+    setSceneScale(this);
+    showSoundBtn();
+}
+
+// ---- item grid ----
+
+void ActivityScene::gridFun() {
+    for (auto& category : thumbnail)
+        for (auto& page : category)
+            for (auto& slot : page)
+                if (slot) slot->setVisible(false);
+    if (currentCategory < 0 || currentCategory >= kMaxCategories || currentPage < 0 || currentPage >= kMaxPages) return;
+    for (int s = 0; s < itemsPerPage && s < kMaxSlots; ++s) {
+        stopAllEffect();
+        if (stage::Sprite* slot = thumbnail[currentCategory][currentPage][s].get()) slot->setVisible(true);
+    }
+}
+
+void ActivityScene::gridFunOut() {
+    for (auto& category : thumbnail)
+        for (auto& page : category)
+            for (auto& slot : page)
+                if (slot) slot->setVisible(false);
+    if (gridNode) gridNode->setVisible(false);
+}
+
+// ---- item flight ----
+
+void ActivityScene::updateTexture(int category, const std::string& picture, stage::Node* source,
+                                  stage::Sprite* target, int itemNumber) {
+    if (!source || !target) return;
+    // World points, taken into the layer's space so the flight matches what is drawn when squeezed.
+    auto inLayer = [this](stage::Node* node) {
+        const Vec2 world =
+            node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
+        return convertToNodeSpace(world);
+    };
+    const Vec2 start = inLayer(source);
+    Vec2 end = inLayer(target);
+    if (info.flightShiftForCategory2 && category == 2) end.x += 25;
+
+    playEffect("applyItem.mp3", false);
+
+    stage::ParticleSystem* burst = burstParticle();
+    if (burst) burst->setPosition(end);
+    if (moveParticle) {
+        moveParticle->setPosition(start);
+        moveParticle->resetSystem();
+        stage::WeakPtr<stage::ParticleSystem> burstRef(burst);
+        stage::ParticleSystem* trail = moveParticle.get();
+        moveParticle->runAction(stage::Sequence::create({
+            stage::MoveTo::create(0.7f, end),
+            stage::CallFunc::create([trail, burstRef] {
+                trail->stopSystem();
+                if (stage::ParticleSystem* b = burstRef.get()) b->resetSystem();
+            }),
+            stage::DelayTime::create(1.0f),
+            stage::CallFunc::create([burstRef] {
+                if (stage::ParticleSystem* b = burstRef.get()) b->stopSystem();
+            }),
+        }));
+    }
+
+    const activity::FlightScale scale = activity::flightScaleFor(info, currentCategory);
+    stage::RefPtr<stage::Sprite> targetRef(target);
+    auto arrive = [this, category, picture, targetRef, itemNumber](stage::Sprite* flying) {
+        playExpressionSound();
+        playSuccessSound();
+        targetRef->setVisible(true);
+        targetRef->setTexture(picture);
+        onItemArrived(category, picture, targetRef.get(), itemNumber);
+        if (flying) flying->removeFromParent();
+    };
+
+    stage::Sprite* flying = stage::Sprite::create(picture);
+    if (info.flightClosesGate) disableSceneTouch();
+    if (!flying) {
+        // A missing picture skips the flight, not the arrival the scene waits for.
+        arrive(nullptr);
+        return;
+    }
+    flying->setPosition(start);
+    flying->setScale(scale.start);
+    addChild(flying, 5);
+    flying->runAction(stage::Sequence::create({
+        stage::EaseCubicActionInOut(
+            stage::Spawn::create({stage::MoveTo::create(0.7f, end), stage::ScaleTo::create(0.7f, scale.end)})),
+        stage::CallFunc::create([arrive, flying] { arrive(flying); }),
+    }));
+}
+
+// ---- reward sounds ----
+
+void ActivityScene::playExpressionSound() {
+    playEffect("nEx_" + std::to_string(gameRandom() % 6) + ".mp3", false);
+}
+
+void ActivityScene::playSuccessSound() {
+    playEffect("sounds/success_" + std::to_string(gameRandom() % 3) + ".mp3", false);
+}
+
+void ActivityScene::playRewardSounds() {
+    playExpressionSound();
+    playSuccessSound();
+}
+
+stage::ParticleSystem* ActivityScene::burstParticle() const {
+    return info.burstIsDressSparkle ? dressSparkleParticle.get() : endSceneParticle.get();
+}
+
+// ---- hand-off to the end panel ----
+
+stage::Node* ActivityScene::control(activity::Control which) const {
+    switch (which) {
+    case activity::kHome: return homeButton.get();
+    case activity::kNext: return nextButton.get();
+    case activity::kCapture: return captureButton.get();
+    case activity::kToolPanel: return toolPanel.get();
+    }
+    return nullptr;
+}
+
+void ActivityScene::handOffToEndPanel() {
+    const activity::HandOff& handOff = info.handOff;
+    if (info.endPanel == activity::EndPanel::None || endPanel) return;
+    if (handOff.openGateFirst) enableSceneTouch();
+    stage::ParticleSystem* burst = burstParticle();
+    if (handOff.burstBeforePanel && burst) burst->resetSystem();
+
+    LevelUp* panel = LevelUp::createLevelUp(nullptr, this, info.index + 1);
+    if (!panel) return;
+    endPanel = panel;
+    addChild(panel, 20);
+
+    for (activity::Control which : {activity::kHome, activity::kNext, activity::kCapture, activity::kToolPanel}) {
+        stage::Node* node = control(which);
+        if (!node) continue;
+        if (handOff.hidden & which) node->setVisible(false);
+        if (handOff.scaledToZero & which) node->setScale(0.0f);
+    }
+    if (handOff.hideSoundButton) hideSoundBtn();
+    if (handOff.adoptPanelCapture) {
+        captureButton = panel->getCaptureBtn();
+        if (captureButton) captureButton->setScale(1.0f);
+    }
+
+    if (handOff.expressionFirst) playExpressionSound();
+    playSuccessSound();
+
+    const bool gameEnd = info.endPanel == activity::EndPanel::GameEnd;
+    stage::WeakPtr<stage::ParticleSystem> burstRef(burst);
+    runAction(stage::Sequence::create({
+        stage::CallFunc::create([burstRef] {
+            if (stage::ParticleSystem* b = burstRef.get()) b->resetSystem();
+        }),
+        stage::CallFunc::create([this, gameEnd] {
+            if (!endPanel) return;
+            if (gameEnd) endPanel->showGameEnd();
+            else endPanel->showLevelEnd();
+        }),
+    }));
+}
+
+// ---- assets ----
+
+AssetRequirements activitySceneRequirements() {
+    AssetRequirements r;
+    r.scene = "ActivityScene";
+    std::vector<std::string> hints = AssetRequirements::numbered("indi_", 0, 8);
+    hints.emplace_back("base");
+    r.sceneFiles = {
+        {"snapShot.csb", {"frame/pic"}, {"snap"}},
+        {"indication.csb", {}, hints},
+    };
+    r.files = {"black.png", "home.png", "next_btn.png", "capture.png"};
+    for (const ActivityScene::ParticleSlot& slot : ActivityScene::particleSlots()) r.files.emplace_back(slot.file);
+    for (const char* sound : {"sounds/selection.mp3", "sounds/camera.mp3", "sounds/completion.mp3", "applyItem.mp3"})
+        r.files.emplace_back(sound);
+    for (const std::string& voice : AssetRequirements::numbered("play_", 0, activity::kActivityCount - 1, ".mp3"))
+        r.files.push_back(voice);
+    for (const std::string& sound : AssetRequirements::numbered("nEx_", 0, 5, ".mp3")) r.files.push_back(sound);
+    for (const std::string& sound : AssetRequirements::numbered("sounds/success_", 0, 2, ".mp3"))
+        r.files.push_back(sound);
+    return r;
+}

@@ -24,6 +24,7 @@
 // Node members are retained references (RefPtr): the scene makes most of them
 // at creation and adds them to the layer only when it enters.
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ class LevelUp;
 
 class ActivityScene : public loadAd {
 public:
+    // The photo file in the writable folder; every photo replaces the last.
+    static constexpr const char* kPhotoFile = "GalleryImageName.png";
+
     const activity::ActivityInfo& activityInfo() const { return info; }
     int activityIndex() const { return info.index; }
 
@@ -89,6 +93,14 @@ public:
 
     // The scene's burst particle: dressSparkle in make-up and dress-up, endScene elsewhere.
     stage::ParticleSystem* burstParticle() const;
+    // The particle members with their flags and files.
+    struct ParticleSlot {
+        activity::Particle flag;
+        const char* file;
+        stage::RefPtr<stage::ParticleSystem> ActivityScene::*member;
+    };
+    static std::span<const ParticleSlot> particleSlots() { return kParticleSlots; }
+
     // The touch in design space and in this layer's space.
     stage::Vec2 touchInDesign(stage::Touch* touch) const;
     stage::Vec2 touchInLayer(stage::Touch* touch) const;
@@ -180,19 +192,14 @@ protected:
     stage::RefPtr<stage::Node> gridNode, gridUp, gridDown;
 
 private:
-    // The particle members with their flags and files.
-    struct ParticleSlot {
-        activity::Particle flag;
-        const char* file;
-        stage::RefPtr<stage::ParticleSystem> ActivityScene::*member;
-    };
     static const ParticleSlot kParticleSlots[8];
 
     void placeButton(stage::Sprite* button, const activity::ButtonPlace& place);
-    void flyItem(int category, const std::string& picture, stage::Node* source, stage::Sprite* target,
-                 int itemNumber);
+    stage::Node* control(activity::Control which) const;
+    void showPhoto(const std::string& fullPath);
 
     stage::RefPtr<LevelUp> endPanel;
     stage::Size photoPictureSize;  // the drawn size of "pic" in the file, kept for each new photo
-    bool timelinesAttached = false;
+    bool entered = false;
+    bool toolPanelAttached = false;
 };

@@ -1,6 +1,39 @@
 #include "scenes/flow/LevelUp.h"
 
+#include <string>
+
+#include "app/SceneCatalog.h"
+#include "base/AssetRequirements.h"
+#include "scenes/activities/ActivityLauncher.h"
+#include "stage/action/actions.h"
+#include "stage/director/director.h"
+#include "stage/input/event_dispatcher.h"
+#include "stage/input/touch.h"
+#include "stage/platform/log.h"
 #include "stage/scene/layer.h"
+#include "stage/storage/settings.h"
+#include "stage/timeline/scene_file.h"
+
+namespace {
+
+constexpr const char* kPanelFile = "sceneEnd.csb";
+constexpr const char* kStarFile = "starPath.csb";
+constexpr const char* kHeartFile = "heartFall.csb";
+constexpr const char* kSelectionScene = "GamePlaySceneSelection";
+// What follows the last activity (number 11): the final photo.
+constexpr const char* kFinalPhotoScene = "GamePlaySceneSnapShot";
+constexpr int kLastActivityIndex = 9;
+
+stage::EventDispatcher* dispatcher() { return stage::Director::getInstance()->getEventDispatcher(); }
+
+// The scene number n leads to is in this build (an activity, or the final photo for 11).
+bool sceneForNumberAvailable(int number) {
+    const int index = number - 1;
+    if (index == kLastActivityIndex + 1) return isSceneBuilt(kFinalPhotoScene);
+    return isActivityAvailable(index);
+}
+
+}  // namespace
 
 LevelUp::~LevelUp() = default;
 
@@ -13,14 +46,154 @@ LevelUp* LevelUp::create(stage::Menu* menu, stage::Layer* layer, int activityNum
 }
 
 bool LevelUp::init(stage::Menu*, stage::Layer*, int number) {
-    if (!stage::Layer::init()) return false;
+    if (!Animations::init()) return false;
     activityNumber = number;
+
+    touchListener = stage::EventListenerTouchOneByOne::create();
+    touchListener->setSwallowTouches(true);
+    touchListener->onTouchBegan = [this](stage::Touch* t, stage::Event* e) { return onTouchBegan(t, e); };
+    dispatcher()->addEventListenerWithSceneGraphPriority(touchListener.get(), this);
+
+    ready = false;
+
+    panelNode = stage::SceneFile::createNode(kPanelFile);
+    panelTimeline = stage::SceneFile::createTimeline(kPanelFile);
+    if (!panelNode) return true;  // logged by the engine; the panel shows nothing and never gets ready
+    if (panelTimeline) panelNode->runAction(panelTimeline.get());
+    panelNode->setPosition(-140, 150);
+    addChild(panelNode.get());
+
+    for (int i = 0; i < kStarCount; ++i) {
+        stars[i] = panelNode->getChildByName("star_" + std::to_string(i));
+        starTimelines[i] = stage::SceneFile::createTimeline(kStarFile);
+        if (stars[i] && starTimelines[i]) stars[i]->runAction(starTimelines[i].get());
+    }
+    for (int i = 0; i < kHeartCount; ++i) {
+        hearts[i] = panelNode->getChildByName("heart_" + std::to_string(i));
+        heartTimelines[i] = stage::SceneFile::createTimeline(kHeartFile);
+        if (hearts[i] && heartTimelines[i]) hearts[i]->runAction(heartTimelines[i].get());
+    }
+
+    panelHomeButton = panelNode->getChildByName("home");
+    panelNextButton = panelNode->getChildByName("next_btn");
+    panelReplayButton = panelNode->getChildByName("replay");
+    panelCaptureButton = panelNode->getChildByName<stage::Sprite*>("capture");
     return true;
 }
 
-void LevelUp::showLevelEnd() {}
-void LevelUp::showGameEnd() {}
-void LevelUp::runSceneNumber(int) {}
-bool LevelUp::onTouchBegan(stage::Touch*, stage::Event*) { return false; }
-void LevelUp::arrive(const char*) {}
-bool LevelUp::leaveFor(int) { return false; }
+// ---- arrival ----
+
+void LevelUp::showLevelEnd() { arrive("inComingSE"); }
+
+void LevelUp::showGameEnd() { arrive("inComingGE"); }
+
+void LevelUp::arrive(const char* panelAnimation) {
+    if (panelTimeline) panelTimeline->play(panelAnimation, false);
+    runAction(stage::Sequence::create({
+        stage::DelayTime::create(0.3f),
+        stage::CallFunc::create([this] { playEffect("congratulation.mp3", false); }),
+        stage::DelayTime::create(2.0f),
+        stage::CallFunc::create([this] { ready = true; }),
+    }));
+    for (int i = 0; i < kStarCount; ++i) {
+        if (!stars[i] || !starTimelines[i]) continue;
+        stage::Timeline* star = starTimelines[i].get();
+        stars[i]->runAction(stage::Sequence::create(
+            {stage::DelayTime::create(0.3f), stage::CallFunc::create([star] { star->play("play", false); })}));
+    }
+    for (int i = 0; i < kHeartCount; ++i) {
+        if (!hearts[i] || !heartTimelines[i]) continue;
+        stage::Timeline* heart = heartTimelines[i].get();
+        hearts[i]->runAction(stage::Sequence::create(
+            {stage::DelayTime::create(0.66f), stage::CallFunc::create([heart] { heart->play("heartFall", false); })}));
+    }
+}
+
+// ---- touches ----
+
+bool LevelUp::onTouchBegan(stage::Touch* touch, stage::Event*) {
+    if (!ready || !panelNode) return false;
+    const stage::Vec2 point =
+        panelNode->convertToNodeSpace(stage::Director::getInstance()->convertToGL(touch->getLocationInView()));
+    playEffect("sounds/selection.mp3", false);
+    auto hit = [&point](const stage::RefPtr<stage::Node>& button) {
+        return button && button->getBoundingBox().containsPoint(point);
+    };
+
+    if (hit(panelHomeButton)) {
+        // Until the selection is built the panel stays, still answering.
+        if (!isSceneBuilt(kSelectionScene)) {
+            stage::log("scene %s is not available", kSelectionScene);
+            return false;
+        }
+        dispatcher()->removeAllEventListeners();
+        stage::Settings* settings = stage::Settings::getInstance();
+        const int current = settings->getIntegerForKey("cLevel", 0);
+        // The selection marks the activity after this one; after the last comes the first.
+        settings->setIntegerForKey("cLevel", current >= 0 && current < kLastActivityIndex ? current + 1 : 0);
+        if (activityNumber == 1) playbackGroundMusic("bg.mp3");
+        runScene(createSceneByName(kSelectionScene));
+    } else if (hit(panelReplayButton)) {
+        leaveFor(activityNumber);
+    } else if (hit(panelNextButton)) {
+        leaveFor(activityNumber + 1);
+    }
+    return false;
+}
+
+bool LevelUp::leaveFor(int number) {
+    if (!sceneForNumberAvailable(number)) {
+        if (number - 1 > kLastActivityIndex) stage::log("scene %s is not available", kFinalPhotoScene);
+        else stage::log("activity %d is not available", number - 1);
+        return false;
+    }
+    dispatcher()->removeAllEventListeners();
+    if (activityNumber == 1) playbackGroundMusic("bg.mp3");
+    runSceneNumber(number);
+    return true;
+}
+
+// ---- the activity sequence ----
+
+void LevelUp::runSceneNumber(int n) {
+    const int index = n - 1;
+    if (index < 0 || index > kLastActivityIndex + 1) {
+        stage::log("activity %d is not available", index);
+        return;
+    }
+    // Crown making stores 0; so does the final photo that follows it.
+    stage::Settings* settings = stage::Settings::getInstance();
+    settings->setIntegerForKey("cLevel", index >= kLastActivityIndex ? 0 : index);
+    stage::log("next level = %d", settings->getIntegerForKey("cLevel", 0));
+
+    if (index <= kLastActivityIndex) {
+        runActivity(*this, index);
+        return;
+    }
+    // Next on crown making's game-end panel: there is no activity 10, so the
+    // game ends at the final photo (whatever photo was taken last).
+    stage::Scene* finalPhoto = createSceneByName(kFinalPhotoScene);
+    if (!finalPhoto) {
+        stage::log("scene %s is not available", kFinalPhotoScene);
+        return;
+    }
+    runScene(finalPhoto);
+}
+
+// ---- assets ----
+
+AssetRequirements levelUpRequirements() {
+    AssetRequirements r;
+    r.scene = "LevelUp";
+    std::vector<std::string> panelNodes = AssetRequirements::numbered("star_", 0, LevelUp::kStarCount - 1);
+    for (const std::string& heart : AssetRequirements::numbered("heart_", 0, LevelUp::kHeartCount - 1))
+        panelNodes.push_back(heart);
+    for (const char* button : {"home", "next_btn", "replay", "capture"}) panelNodes.emplace_back(button);
+    r.sceneFiles = {
+        {kPanelFile, panelNodes, {"inComingSE", "inComingGE"}},
+        {kStarFile, {}, {"play"}},
+        {kHeartFile, {}, {"heartFall"}},
+    };
+    r.files = {"congratulation.mp3", "sounds/selection.mp3", "bg.mp3"};
+    return r;
+}
