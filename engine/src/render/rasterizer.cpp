@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace stage::raster {
 
 IRect IRect::intersect(const IRect& o) const {
@@ -64,17 +68,54 @@ struct Texels {
         return load(data + (std::size_t(std::clamp(y, minY, maxY)) * width + std::clamp(x, minX, maxX)) * 4);
     }
     // (u, v) in 16.16 texels.
-    std::uint32_t bilinear(int u, int v) const {
+    [[gnu::always_inline]] std::uint32_t bilinear(int u, int v) const {
         const int x = u >> 16, y = v >> 16;
         const std::uint32_t fx = (std::uint32_t(u) >> 8) & 0xFF, fy = (std::uint32_t(v) >> 8) & 0xFF;
         const int x0 = std::clamp(x, minX, maxX), x1 = std::clamp(x + 1, minX, maxX);
         const std::uint8_t* r0 = data + std::size_t(std::clamp(y, minY, maxY)) * width * 4;
         const std::uint8_t* r1 = data + std::size_t(std::clamp(y + 1, minY, maxY)) * width * 4;
-        const std::uint32_t top = lerp(load(r0 + x0 * 4), load(r0 + x1 * 4), fx);
-        const std::uint32_t bottom = lerp(load(r1 + x0 * 4), load(r1 + x1 * 4), fx);
-        return lerp(top, bottom, fy);
+        const std::uint32_t left = lerp(load(r0 + x0 * 4), load(r1 + x0 * 4), fy);
+        const std::uint32_t right = lerp(load(r0 + x1 * 4), load(r1 + x1 * 4), fy);
+        return lerp(left, right, fx);
+    }
+    // The same where all four taps are known to lie inside the rectangle.
+    [[gnu::always_inline]] std::uint32_t bilinearInside(int u, int v) const {
+        const std::uint32_t fx = (std::uint32_t(u) >> 8) & 0xFF, fy = (std::uint32_t(v) >> 8) & 0xFF;
+        const std::uint8_t* p = data + (std::size_t(v >> 16) * width + (u >> 16)) * 4;
+        const std::uint8_t* q = p + std::size_t(width) * 4;
+        return lerp(lerp(load(p), load(q), fy), lerp(load(p + 4), load(q + 4), fy), fx);
     }
     std::uint32_t nearest(int u, int v) const { return at(u >> 16, v >> 16); }
+
+    // The steps i of [0, n) at which both bilinear taps of (u + i du, v + i dv)
+    // lie inside the rectangle: [a, b).
+    void insideSteps(int u, int v, int du, int dv, int n, int& a, int& b) const {
+        a = 0;
+        b = n;
+        narrow(u, du, std::int64_t(minX) << 16, (std::int64_t(maxX) << 16) - 1, a, b);
+        narrow(v, dv, std::int64_t(minY) << 16, (std::int64_t(maxY) << 16) - 1, a, b);
+        a = std::clamp(a, 0, n);
+        b = std::clamp(b, a, n);
+    }
+    static void narrow(std::int64_t start, std::int64_t step, std::int64_t lo, std::int64_t hi, int& a, int& b) {
+        // lo <= start + step * i <= hi
+        if (step == 0) {
+            if (start < lo || start > hi) b = a;
+            return;
+        }
+        auto ceilDiv = [](std::int64_t p, std::int64_t q) { return p / q + ((p % q != 0) && ((p < 0) == (q < 0))); };
+        auto floorDiv = [](std::int64_t p, std::int64_t q) { return p / q - ((p % q != 0) && ((p < 0) != (q < 0))); };
+        std::int64_t first, last;
+        if (step > 0) {
+            first = ceilDiv(lo - start, step);
+            last = floorDiv(hi - start, step);
+        } else {
+            first = ceilDiv(hi - start, step);
+            last = floorDiv(lo - start, step);
+        }
+        a = int(std::max<std::int64_t>(a, first));
+        b = int(std::min<std::int64_t>(b, last + 1));
+    }
 };
 
 // Straight tint and opacity applied to a premultiplied texel.
@@ -115,14 +156,17 @@ bool span(const Op& op, int y, int lo, int hi, int& xa, int& xb) {
 }
 
 // 16.16 sample position of the centre of pixel (x, y) and its step along x.
+// Stepped from the quad's left bound, so a pixel gets the same sample however
+// the row was clipped (a partial read matches the full draw).
 struct Stepper {
     int u, v, du, dv;
     Stepper(const Op& op, int x, int y) {
-        const double cx = x + 0.5, cy = y + 0.5;
-        u = int(std::lround((op.uX * cx + op.uY * cy + op.u0) * 65536.0));
-        v = int(std::lround((op.vX * cx + op.vY * cy + op.v0) * 65536.0));
+        const double cx = op.bounds.x0 + 0.5, cy = y + 0.5;
         du = int(std::lround(op.uX * 65536.0));
         dv = int(std::lround(op.vX * 65536.0));
+        const std::int64_t steps = x - op.bounds.x0;
+        u = int(std::llround((op.uX * cx + op.uY * cy + op.u0) * 65536.0) + steps * du);
+        v = int(std::llround((op.vX * cx + op.vY * cy + op.v0) * 65536.0) + steps * dv);
     }
     // Every sample of the row falls on a texel centre.
     bool aligned() const { return ((u | v) & 0xFF00) == 0 && ((du | dv) & 0xFFFF) == 0; }
@@ -138,19 +182,82 @@ void solidRow(std::uint8_t* p, int n, std::uint32_t src) {
     }
 }
 
-template <bool Nearest, bool Tinted>
-void spriteRow(std::uint8_t* p, int n, const Texels& tex, const Tint& tint, Stepper st) {
-    int u = st.u, v = st.v;
-    for (int i = 0; i < n; ++i, u += st.du, v += st.dv) {
-        std::uint32_t s = Nearest ? tex.nearest(u, v) : tex.bilinear(u, v);
+template <bool Nearest, bool Tinted, bool Inside>
+[[gnu::always_inline]] inline void spritePixels(std::uint8_t* p, int from, int to, const Texels& tex, const Tint& tint,
+                                                const Stepper& st) {
+    int u = st.u + from * st.du, v = st.v + from * st.dv;
+    for (int i = from; i < to; ++i, u += st.du, v += st.dv) {
+        std::uint32_t s = Nearest ? tex.nearest(u, v) : Inside ? tex.bilinearInside(u, v) : tex.bilinear(u, v);
         if constexpr (Tinted) s = tint.apply(s);
-        const std::uint32_t alpha = s >> 24;
-        if (alpha == 255) {
+        if ((s >> 24) == 255) {
             store(p + i * 4, s);
         } else if (s != 0) {
             store(p + i * 4, over(s, load(p + i * 4)));
         }
     }
+}
+
+#if defined(__SSE2__)
+// The inside run with 16-bit lanes: the same arithmetic as the scalar code
+// (vertical lerp, horizontal lerp, both truncating; rounded divisions by 255).
+namespace vec {
+
+[[gnu::always_inline]] inline __m128i div255(__m128i x) {
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
+}
+
+template <bool Tinted>
+void insideRun(std::uint8_t* p, int from, int to, const Texels& tex, const Tint& tint, const Stepper& st) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k = _mm_set_epi16(0, 0, 0, 0, short(tint.k[3]), short(tint.k[2]), short(tint.k[1]), short(tint.k[0]));
+    const std::size_t rowBytes = std::size_t(tex.width) * 4;
+    int u = st.u + from * st.du, v = st.v + from * st.dv;
+    for (int i = from; i < to; ++i, u += st.du, v += st.dv) {
+        const int fx = (u >> 8) & 0xFF, fy = (v >> 8) & 0xFF;
+        const std::uint8_t* t = tex.data + std::size_t(v >> 16) * rowBytes + std::size_t(u >> 16) * 4;
+        const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(t)), zero);
+        const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + rowBytes)), zero);
+        // [left texel | right texel], each lerped between its two rows.
+        const __m128i column = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - fy))),
+                                                            _mm_mullo_epi16(bottom, _mm_set1_epi16(short(fy)))),
+                                              8);
+        const __m128i weighted = _mm_mullo_epi16(
+            column, _mm_set_epi16(short(fx), short(fx), short(fx), short(fx), short(256 - fx), short(256 - fx),
+                                  short(256 - fx), short(256 - fx)));
+        __m128i src = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
+        if constexpr (Tinted) src = div255(_mm_mullo_epi16(src, k));
+        const int alpha = _mm_extract_epi16(src, 3);
+        std::uint8_t* d = p + i * 4;
+        if (alpha == 255) {
+            store(d, std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(src, src))));
+            continue;
+        }
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi16(src, zero)) & 0xFF) == 0xFF) continue;
+        const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(load(d))), zero);
+        const __m128i out = _mm_add_epi16(src, div255(_mm_mullo_epi16(dst, _mm_set1_epi16(short(255 - alpha)))));
+        store(d, std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(out, out))));
+    }
+}
+
+}  // namespace vec
+#endif
+
+template <bool Tinted>
+void spriteRow(std::uint8_t* p, int n, const Texels& tex, const Tint& tint, const Stepper& st) {
+    if (st.aligned()) {
+        spritePixels<true, Tinted, false>(p, 0, n, tex, tint, st);
+        return;
+    }
+    // Clamped taps only where the samples reach the rectangle's edge.
+    int a, b;
+    tex.insideSteps(st.u, st.v, st.du, st.dv, n, a, b);
+    spritePixels<false, Tinted, false>(p, 0, a, tex, tint, st);
+#if defined(__SSE2__)
+    vec::insideRun<Tinted>(p, a, b, tex, tint, st);
+#else
+    spritePixels<false, Tinted, true>(p, a, b, tex, tint, st);
+#endif
+    spritePixels<false, Tinted, false>(p, b, n, tex, tint, st);
 }
 
 // --- the general path: any routine, blend factors and colour mask ---
@@ -261,10 +368,10 @@ void draw(const Op& op, const View& view, const IRect& clipIn) {
                 continue;
             }
             const Stepper st(op, xa, y);
-            if (st.aligned())
-                tinted ? spriteRow<true, true>(p, xb - xa, tex, tint, st) : spriteRow<true, false>(p, xb - xa, tex, tint, st);
+            if (tinted)
+                spriteRow<true>(p, xb - xa, tex, tint, st);
             else
-                tinted ? spriteRow<false, true>(p, xb - xa, tex, tint, st) : spriteRow<false, false>(p, xb - xa, tex, tint, st);
+                spriteRow<false>(p, xb - xa, tex, tint, st);
         }
         return;
     }

@@ -115,7 +115,8 @@ void PendingDraws::read(const RenderTarget& target, int x, int y, int w, int h, 
 
 RenderTarget::RenderTarget() = default;
 
-RenderTarget::RenderTarget(const RenderTarget& o) : width(o.width), height(o.height), scaleX(o.scaleX), scaleY(o.scaleY) {
+RenderTarget::RenderTarget(const RenderTarget& o)
+    : width(o.width), height(o.height), scaleX(o.scaleX), scaleY(o.scaleY), resolveOnRender(o.resolveOnRender) {
     o.resolve();
     pixels = o.pixels;
 }
@@ -128,6 +129,7 @@ RenderTarget& RenderTarget::operator=(const RenderTarget& o) {
         pixels = o.pixels;
         scaleX = o.scaleX;
         scaleY = o.scaleY;
+        resolveOnRender = o.resolveOnRender;
         pending_.reset();
     }
     return *this;

@@ -139,7 +139,7 @@ void Renderer::render(RenderTarget* screen) {
     im.execute(q, 0, screen);
     q.reset();
     im.spare.push_back(std::move(q));
-    if (screen) screen->resolve();
+    if (screen && screen->resolveOnRender) screen->resolve();
 }
 
 void Renderer::setColorMask(bool r, bool g, bool b, bool a) {

@@ -18,10 +18,10 @@ namespace stage {
 namespace {
 
 // One capture in flight. The worker uses only the job's own data; whoever
-// drops the last reference (always on the main thread) waits for the worker.
+// drops the last reference (always on the main thread) waits for the worker,
+// so the textures the pending draws hold are released on the main thread.
 struct CaptureJob {
-    std::vector<std::uint8_t> pixels;  // premultiplied, rows bottom first
-    int width = 0, height = 0;
+    RenderTarget target;  // the scene's draws, still pending
     std::string path;
     bool succeeded = false;
     std::string whyFailed;
@@ -32,6 +32,10 @@ struct CaptureJob {
     }
 
     void run() {
+        // Rasterising only reads the (immutable) texture pixels.
+        target.resolve();
+        const std::vector<std::uint8_t>& pixels = target.pixels;
+        const int width = target.width, height = target.height;
         // Straight alpha, rows top first: what a PNG holds.
         std::vector<std::uint8_t> rgba(pixels.size());
         const std::size_t rowBytes = std::size_t(width) * 4;
@@ -68,16 +72,11 @@ void captureScreen(std::function<void(bool, const std::string&)> done, const std
     if (file.empty() || file.find('/') != std::string::npos || w <= 0 || h <= 0) {
         job->whyFailed = file.empty() || file.find('/') != std::string::npos ? "not a bare file name" : "no screen size";
     } else {
-        RenderTarget target;
+        // The main thread only queues the scene; the worker rasterises it.
+        RenderTarget& target = job->target;
         target.resize(w, h);
-        const Size win = director->getWinSize();
-        target.scaleX = win.width > 0 ? float(w) / win.width : 1;
-        target.scaleY = win.height > 0 ? float(h) / win.height : 1;
+        target.resolveOnRender = false;
         director->drawScene(&target);
-        target.resolve();
-        job->width = w;
-        job->height = h;
-        job->pixels = std::move(target.pixels);
         job->worker = std::thread([raw = job.get()] { raw->run(); });
     }
 

@@ -7,7 +7,8 @@
 // the target. So reading one pixel after drawing a sprite pays for that pixel
 // alone. resolve() brings `pixels` up to date; pixel(), copies and the
 // renderer's read-back do it (or compose the few pixels asked for) themselves.
-// The renderer resolves the screen at the end of every render().
+// The renderer resolves the screen at the end of every render() unless the
+// screen's `resolveOnRender` is false.
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,9 @@ struct RenderTarget {
     mutable std::vector<std::uint8_t> pixels;
     // Design window → target pixels; the whole design window maps onto the target.
     float scaleX = 1, scaleY = 1;
+    // False leaves the draws of a render() pending, for whoever resolves the
+    // target later (screen capture does it on its worker thread).
+    bool resolveOnRender = true;
 
     RenderTarget();
     RenderTarget(const RenderTarget& other);             // copies the resolved pixels
