@@ -7,14 +7,13 @@
 #include "stage/platform/log.h"
 #include "stage/storage/settings.h"
 
-namespace {
-
-// Assets are looked up by bare name: the earlier folder wins.
-constexpr const char* kSearchPaths[] = {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"};
-
-}  // namespace
-
 VelvetcrestApp::~VelvetcrestApp() = default;
+
+const std::vector<std::string>& VelvetcrestApp::searchPaths() {
+    // Assets are looked up by bare name: the earlier folder wins.
+    static const std::vector<std::string> paths = {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"};
+    return paths;
+}
 
 void VelvetcrestApp::initSurfaceAttributes() {
     stage::SurfaceAttributes attributes;
@@ -32,7 +31,7 @@ bool VelvetcrestApp::applicationDidFinishLaunching() {
     director->getView()->setDesignResolutionSize(640, 960, stage::ResolutionPolicy::EXACT_FIT);
 
     stage::FileUtils* files = stage::FileUtils::getInstance();
-    for (const char* path : kSearchPaths) files->addSearchPath(path);
+    for (const std::string& path : searchPaths()) files->addSearchPath(path);
 
     stage::Scene* scene = Policy::createScene();
     stage::Settings::getInstance()->setBoolForKey("isAdLoaded", false);

@@ -2,6 +2,9 @@
 // The application object: the game's entry into the engine's life cycle.
 // Exactly one exists (made by the start hook, owned by the engine).
 
+#include <string>
+#include <vector>
+
 #include "stage/director/application.h"
 
 class VelvetcrestApp : public stage::Application {
@@ -16,4 +19,7 @@ public:
     // Only the frame loop stops and starts: sound and state are left alone.
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+
+    // The asset folders appended to the search paths at launch, in order.
+    static const std::vector<std::string>& searchPaths();
 };

@@ -1,0 +1,59 @@
+#include "AssetCheck.h"
+
+#include <algorithm>
+#include <map>
+
+#include "stage/io/file_utils.h"
+#include "stage/timeline/scene_file.h"
+
+namespace {
+
+bool contains(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+}  // namespace
+
+std::vector<MissingAsset> findMissingAssets(const std::vector<AssetRequirements>& requirements) {
+    stage::FileUtils* files = stage::FileUtils::getInstance();
+    std::vector<MissingAsset> missing;
+    // Several scenes load the same scene file; read each once.
+    std::map<std::string, std::pair<bool, stage::SceneFile::Contents>> described;
+    std::map<std::string, std::string> errors;
+
+    for (const AssetRequirements& req : requirements) {
+        for (const std::string& file : req.files)
+            if (!files->isFileExist(file)) missing.push_back({req.scene, "file", file, ""});
+
+        for (const SceneFileNeeds& needs : req.sceneFiles) {
+            auto it = described.find(needs.file);
+            if (it == described.end()) {
+                stage::SceneFile::Contents contents;
+                std::string error;
+                const bool ok = files->isFileExist(needs.file) &&
+                                stage::SceneFile::describe(needs.file, contents, error);
+                if (!files->isFileExist(needs.file)) error.clear();
+                errors[needs.file] = error;
+                it = described.emplace(needs.file, std::make_pair(ok, std::move(contents))).first;
+            }
+            const auto& [ok, contents] = it->second;
+            if (!ok) {
+                missing.push_back({req.scene, "scene file", needs.file, errors[needs.file]});
+                continue;
+            }
+            for (const std::string& path : needs.nodePaths)
+                if (!contains(contents.nodePaths, path))
+                    missing.push_back({req.scene, "node", needs.file + ": " + path, ""});
+            for (const std::string& animation : needs.animations)
+                if (!contains(contents.animations, animation))
+                    missing.push_back({req.scene, "animation", needs.file + ": " + animation, ""});
+        }
+    }
+    return missing;
+}
+
+std::string describeMissing(const MissingAsset& m) {
+    std::string line = m.scene + ": missing " + m.what + " " + m.name;
+    if (!m.detail.empty()) line += " (" + m.detail + ")";
+    return line;
+}
