@@ -1,0 +1,94 @@
+// End-to-end: what velvetcrest-play says and returns when a run cannot be done,
+// and what it writes into the working folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "pack_locator.h"
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs the player in `dir` with `args`.
+RunResult play(const std::string& dir, const std::string& args) {
+    const std::string out = dir + "/../stdout.txt", err = dir + "/../stderr.txt";
+    std::string cmd = "cd '" + dir + "' && " + VC_PLAY_EXE + " " + args + " > '" + out + "' 2> '" + err + "'";
+    int rc = std::system(cmd.c_str());
+    RunResult r;
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    r.out = readFile(out);
+    r.err = readFile(err);
+    return r;
+}
+
+}  // namespace
+
+TEST(PlayCommandLine, RefusesWhatItCannotDoWithAReason) {
+    vcplay::TemporaryFolder tmp;
+    const std::string work = tmp.path() + "/work";
+    std::filesystem::create_directory(work);
+    std::ofstream(tmp.path() + "/bad.json") << "{\"events\": [\n  {\"frame\": 1, \"tap\": [1]}\n]}";
+    std::ofstream(tmp.path() + "/broken.json") << "{\"events\": [\n  {\"frame\": 1,,}\n]}";
+    struct Case {
+        std::string args;
+        int status;
+        std::string mentions;
+    } cases[] = {
+        {"--scene NoSuchScene", 1, "no scene called NoSuchScene"},
+        {"--pack " + tmp.path() + "/nowhere", 1, "no asset pack in"},
+        {"--replay " + tmp.path() + "/missing.json", 1, "cannot read"},
+        {"--replay " + tmp.path() + "/bad.json", 1, "event 0: \"tap\" must be [x, y]"},
+        {"--replay " + tmp.path() + "/broken.json", 1, "line 2"},
+        {"--size 10", 2, "WIDTHxHEIGHT"},
+        {"--frobnicate", 2, "unknown option"},
+        {"--until-scene NoSuchScene --seconds 2", 1, "NoSuchScene was not reached"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = play(work, "--no-photo " + c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.args << " → " << r.err;
+    }
+    // None of these left anything behind in the working folder.
+    EXPECT_TRUE(std::filesystem::is_empty(work));
+}
+
+TEST(PlayCommandLine, WritesOnlyWhatItIsAskedForIntoTheWorkingFolder) {
+    vcplay::TemporaryFolder tmp;
+    const std::string work = tmp.path() + "/work";
+    std::filesystem::create_directory(work);
+    RunResult r = play(work, "--seconds 3 --photo last.png --trace t.jsonl --screenshot-at 1 --screenshot-each-scene");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::set<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(work)) files.insert(e.path().filename().string());
+    EXPECT_TRUE(files.count("last.png"));
+    EXPECT_TRUE(files.count("t.jsonl"));
+    EXPECT_TRUE(files.count("shot-1.000s.png"));
+    EXPECT_TRUE(files.count("scene-01-Policy.png"));
+    for (const std::string& f : files)
+        EXPECT_TRUE(f == "last.png" || f == "t.jsonl" || f.rfind("shot-", 0) == 0 || f.rfind("scene-", 0) == 0) << f;
+    // The progress line of the first scene and the summary's figures.
+    EXPECT_NE(r.out.find("frame      0  Policy"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("game time 3.00 s (90 frames)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("worst update:"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("worst render:"), std::string::npos) << r.out;
+    // Each picture written is in the trace.
+    const std::string trace = readFile(work + "/t.jsonl");
+    EXPECT_NE(trace.find("\"event\":\"capture\",\"what\":\"photo\",\"file\":\"last.png\""), std::string::npos);
+    EXPECT_NE(trace.find("{\"t\":1.000,\"frame\":30,\"event\":\"capture\",\"what\":\"time\""), std::string::npos);
+}
