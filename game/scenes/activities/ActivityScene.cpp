@@ -237,20 +237,11 @@ void ActivityScene::leaveScene() {
 }
 
 void ActivityScene::goHome() {
-    // Until the selection is built the scene stays as it is, still playable.
-    if (!isSceneBuilt(kSelectionScene)) {
-        stage::log("scene %s is not available", kSelectionScene);
-        return;
-    }
     leaveScene();
     runScene(createSceneByName(kSelectionScene));
 }
 
 void ActivityScene::goNext() {
-    if (!isActivityAvailable(info.nextIndex)) {
-        stage::log("activity %d is not available", info.nextIndex);
-        return;
-    }
     leaveScene();
     stage::Settings::getInstance()->setIntegerForKey("cLevel", info.nextIndex);
     runActivity(*this, info.nextIndex);

@@ -26,13 +26,6 @@ constexpr int kLastActivityIndex = 9;
 
 stage::EventDispatcher* dispatcher() { return stage::Director::getInstance()->getEventDispatcher(); }
 
-// The scene number n leads to is in this build (an activity, or the final photo for 11).
-bool sceneForNumberAvailable(int number) {
-    const int index = number - 1;
-    if (index == kLastActivityIndex + 1) return isSceneBuilt(kFinalPhotoScene);
-    return isActivityAvailable(index);
-}
-
 }  // namespace
 
 LevelUp::~LevelUp() = default;
@@ -121,11 +114,6 @@ bool LevelUp::onTouchBegan(stage::Touch* touch, stage::Event*) {
     };
 
     if (hit(panelHomeButton)) {
-        // Until the selection is built the panel stays, still answering.
-        if (!isSceneBuilt(kSelectionScene)) {
-            stage::log("scene %s is not available", kSelectionScene);
-            return false;
-        }
         dispatcher()->removeAllEventListeners();
         stage::Settings* settings = stage::Settings::getInstance();
         const int current = settings->getIntegerForKey("cLevel", 0);
@@ -141,16 +129,10 @@ bool LevelUp::onTouchBegan(stage::Touch* touch, stage::Event*) {
     return false;
 }
 
-bool LevelUp::leaveFor(int number) {
-    if (!sceneForNumberAvailable(number)) {
-        if (number - 1 > kLastActivityIndex) stage::log("scene %s is not available", kFinalPhotoScene);
-        else stage::log("activity %d is not available", number - 1);
-        return false;
-    }
+void LevelUp::leaveFor(int number) {
     dispatcher()->removeAllEventListeners();
     if (activityNumber == 1) playbackGroundMusic("bg.mp3");
     runSceneNumber(number);
-    return true;
 }
 
 // ---- the activity sequence ----

@@ -61,9 +61,8 @@ protected:
 
 private:
     void arrive(const char* panelAnimation);
-    // Every listener removed, then "bg.mp3" after the first activity; false
-    // (nothing done) when the scene to run is not available.
-    bool leaveFor(int number);
+    // Every listener removed, "bg.mp3" after the first activity, then activity `number`.
+    void leaveFor(int number);
 
     stage::RefPtr<stage::EventListenerTouchOneByOne> touchListener;
     int activityNumber = 0;
