@@ -1,7 +1,6 @@
 #include "timeline/scene_document.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "timeline/content_reader.h"
 
@@ -83,7 +82,6 @@ private:
         nodes_.emplace_back();
         NodeSpec spec;  // filled here, stored after the children (which append to nodes_)
         spec.parent = parent;
-        spec.line = v.offset();
         bool typeGiven = false;
         Value typeValue = v;
         // The name first, so that every message about this node can say which it is.

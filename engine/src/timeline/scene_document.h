@@ -41,7 +41,6 @@ struct NodeSpec {
     float globalZ = 0;
     std::string picture;  // sprite, button
     std::string file;     // particle file or instanced scene file
-    std::uint32_t line = 0;  // where the node starts in the text, for log lines
 };
 
 struct SceneDocument {
