@@ -30,6 +30,10 @@ struct PendingDraws {
     void record(const RenderTarget& target, raster::Op&& op);
     void markClear(Color4B c);
     void resolve(const RenderTarget& target);
+    // The same, handing the drawn operations (and the textures they hold) to
+    // `drawn` instead of releasing them: for a worker thread, whose caller
+    // releases them on the main thread.
+    void resolveKeeping(const RenderTarget& target, std::vector<raster::Op>& drawn);
     // Pixels [x, x + w) × [y, y + h) as they will be, into `out` (rows bottom
     // first, zero outside the target), without rasterising anything else.
     void read(const RenderTarget& target, int x, int y, int w, int h, std::uint8_t* out);

@@ -58,6 +58,11 @@ void PendingDraws::record(const RenderTarget& target, raster::Op&& op) {
 }
 
 void PendingDraws::resolve(const RenderTarget& target) {
+    std::vector<raster::Op> drawn;
+    resolveKeeping(target, drawn);
+}
+
+void PendingDraws::resolveKeeping(const RenderTarget& target, std::vector<raster::Op>& drawn) {
     storageFits(target, *this);
     if (clearTo) {
         fillRect(target, fillKnown && fill == *clearTo ? dirty : whole(target), *clearTo);
@@ -72,6 +77,7 @@ void PendingDraws::resolve(const RenderTarget& target) {
         raster::draw(op, view, whole(target));
         dirty = dirty.unite(op.bounds);
     }
+    drawn.insert(drawn.end(), std::make_move_iterator(ops.begin()), std::make_move_iterator(ops.end()));
     ops.clear();
 }
 

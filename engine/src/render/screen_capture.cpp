@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "pending_draws.h"
 #include "png_encode.h"
 #include "stage/core/scheduler.h"
 #include "stage/director/director.h"
@@ -22,6 +23,7 @@ namespace {
 // so the textures the pending draws hold are released on the main thread.
 struct CaptureJob {
     RenderTarget target;  // the scene's draws, still pending
+    std::vector<raster::Op> drawn;  // released here, on the main thread
     std::string path;
     bool succeeded = false;
     std::string whyFailed;
@@ -32,8 +34,9 @@ struct CaptureJob {
     }
 
     void run() {
-        // Rasterising only reads the (immutable) texture pixels.
-        target.resolve();
+        // Rasterising only reads the (immutable) texture pixels; reference
+        // counts are not touched off the main thread.
+        target.pending().resolveKeeping(target, drawn);
         const std::vector<std::uint8_t>& pixels = target.pixels;
         const int width = target.width, height = target.height;
         // Straight alpha, rows top first: what a PNG holds.
