@@ -14,9 +14,8 @@ namespace {
 
 int clampToInt(long long v) { return v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : int(v); }
 
-}  // namespace
-
-int BannerHeightFromReport(json_t* bundleid) {
+// The banner's height in device pixels.
+int bannerHeightFrom(json_t* bundleid) {
     if (json_is_string(bundleid)) {
         // atoi without its undefined overflow: leading blanks, sign, digits.
         const long long v = std::strtoll(json_string_value(bundleid), nullptr, 10);
@@ -27,8 +26,10 @@ int BannerHeightFromReport(json_t* bundleid) {
     return 0;
 }
 
+}  // namespace
+
 void ApplyBannerSizeReport(json_t* bundleid) {
-    const int adData = BannerHeightFromReport(bundleid);
+    const int adData = bannerHeightFrom(bundleid);
     stage::Settings* settings = stage::Settings::getInstance();
     settings->setIntegerForKey("adData", adData);
     settings->setBoolForKey("scaleY", true);

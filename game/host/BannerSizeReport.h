@@ -5,9 +5,6 @@
 
 #include <jansson.h>
 
-// `bundleid` is the member's value; a decimal string normally (atoi rules:
-// leading digits count, anything else gives 0).
+// `bundleid` is the member's value: a decimal string (atoi rules: leading
+// blanks and digits count, anything else gives 0) or a JSON integer.
 void ApplyBannerSizeReport(json_t* bundleid);
-
-// The banner's height in device pixels from the reported value.
-int BannerHeightFromReport(json_t* bundleid);
