@@ -2,14 +2,21 @@
 #include "base/AssetRequirements.h"
 
 // Each scene declares its own in its .cpp.
-// AssetRequirements policyRequirements();
+AssetRequirements splashRequirements();
+AssetRequirements mainMenuRequirements();
+AssetRequirements selectionRequirements();
 AssetRequirements activitySceneRequirements();
 AssetRequirements levelUpRequirements();
+AssetRequirements snapShotRequirements();
 
 const std::vector<AssetRequirements>& allAssetRequirements() {
     static const std::vector<AssetRequirements> all = {
+        splashRequirements(),
+        mainMenuRequirements(),
+        selectionRequirements(),
         activitySceneRequirements(),
         levelUpRequirements(),
+        snapShotRequirements(),
     };
     return all;
 }

@@ -91,7 +91,8 @@ TEST_F(AppStartup, LaunchConfiguresTheViewAndRunsPolicyWithTheSearchPathsInOrder
     std::vector<std::string> policyLines;
     for (const std::string& line : lines)
         if (line.rfind("policy", 0) == 0) policyLines.push_back(line);
-    EXPECT_EQ(policyLines, (std::vector<std::string>{"policy1 ", "policy2 ", "policy3 "}));
+    // The first scene runs without a transition: its entry-finished step (policy4, policy5) comes at once.
+    EXPECT_EQ(policyLines, (std::vector<std::string>{"policy1 ", "policy2 ", "policy3 ", "policy4 ", "policy5 "}));
 
     EXPECT_FALSE(settings.getBoolForKey("isAdLoaded", true));
     EXPECT_FALSE(settings.getBoolForKey("scaleY", true));
@@ -144,7 +145,7 @@ TEST_F(AppStartup, BackgroundAndBackChangeNeitherTheSceneNorTheSettings) {
 
     app->applicationWillEnterForeground();
     EXPECT_TRUE(director->isAnimating());
-    world->step(30);
+    world->step(3);  // still before Policy hands over to Splash (0.4 s)
     EXPECT_GT(world->time(), frozen);
     EXPECT_EQ(director->getRunningScene(), scene);
     EXPECT_EQ(writes, 0);

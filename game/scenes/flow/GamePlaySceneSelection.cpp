@@ -1,14 +1,150 @@
 #include "scenes/flow/GamePlaySceneSelection.h"
 
+#include <string>
+
+#include "base/AssetRequirements.h"
+#include "scenes/activities/ActivityLauncher.h"
+#include "scenes/flow/MainMenu.h"
+#include "stage/action/actions.h"
+#include "stage/director/director.h"
+#include "stage/input/event_dispatcher.h"
+#include "stage/platform/log.h"
+#include "stage/render/texture_cache.h"
+#include "stage/storage/settings.h"
+#include "stage/timeline/scene_file.h"
+
+namespace {
+
+constexpr const char* kRootFile = "selection.csb";
+constexpr const char* kMarkerFile = "selectionIn.csb";
+constexpr const char* kHomePicture = "home.png";
+
+std::string buttonName(int k) { return "Button_" + std::to_string(k); }
+
+stage::Timeline* attachTimeline(stage::Node* node, const char* file) {
+    if (!node) return nullptr;
+    stage::Timeline* timeline = stage::SceneFile::createTimeline(file);
+    if (timeline) node->runAction(timeline);
+    return timeline;
+}
+
+}  // namespace
+
+AssetRequirements selectionRequirements() {
+    std::vector<std::string> rootPaths = {"background", "background/cat", "background/umbrella", "background/disco",
+                                          "selectionIn"};
+    for (int k = 1; k <= GamePlaySceneSelection::kButtonCount; ++k) rootPaths.push_back("background/" + buttonName(k));
+    return {"GamePlaySceneSelection",
+            {
+                {kRootFile, rootPaths, {"number"}},
+                {kMarkerFile, {}, AssetRequirements::numbered("play_", 0, 9)},
+                {"cat.csb", {}, {}},
+                {"umbrella.csb", {}, {}},
+                {"ball.csb", {}, {}},
+            },
+            {kHomePicture, "sounds/ex_0.mp3", "sounds/selection.mp3", "soundOn.png", "soundOff.png"}};
+}
+
 bool GamePlaySceneSelection::init() {
     if (!loadAd::init()) return false;
+    stage::Director::getInstance()->getTextureCache()->removeAllTextures();
+    busy = false;
+    chosenIndex = 0;
+
+    stage::WeakPtr<GamePlaySceneSelection> self(this);
+    homeItem = stage::MenuItemImage::create(kHomePicture, kHomePicture, [self](stage::Ref* sender) {
+        if (self) self->eventHandler(sender);
+    });
+    homeMenu = homeItem ? stage::Menu::createWithItems({homeItem.get()}) : stage::Menu::create();
+    if (homeItem) homeItem->setPosition(70, 160);
+    if (homeMenu) {
+        homeMenu->setPosition(stage::Vec2::ZERO);
+        addChild(homeMenu.get(), 4);
+    }
+    addSoundButton(70, 80, this);
+
+    rootNode = stage::SceneFile::createNode(kRootFile);
+    if (rootNode) {
+        rootTimeline = attachTimeline(rootNode.get(), kRootFile);
+        addChild(rootNode.get());
+        if (stage::Node* background = rootNode->getChildByName("background")) {
+            catNode = background->getChildByName("cat");
+            umbrellaNode = background->getChildByName("umbrella");
+            discoNode = background->getChildByName("disco");
+            stage::log("crashed");
+            markerNode = rootNode->getChildByName("selectionIn");
+            stage::log("crashed");
+            for (int k = 1; k <= kButtonCount; ++k)
+                activityButtons[k - 1] = background->getChildByName<stage::Button*>(buttonName(k));
+        } else {
+            markerNode = rootNode->getChildByName("selectionIn");
+        }
+        catTimeline = attachTimeline(catNode.get(), "cat.csb");
+        umbrellaTimeline = attachTimeline(umbrellaNode.get(), "umbrella.csb");
+        discoTimeline = attachTimeline(discoNode.get(), "ball.csb");
+        markerTimeline = attachTimeline(markerNode.get(), kMarkerFile);
+    }
+
+    // The exit dialog (exitMenu::createExitMenu) is made here and added at z 100.
     return true;
 }
 
-void GamePlaySceneSelection::onEnterTransitionDidFinish() { loadAd::onEnterTransitionDidFinish(); }
-void GamePlaySceneSelection::eventHandler(stage::Ref*) {}
-void GamePlaySceneSelection::onActivityButton(int) {}
-void GamePlaySceneSelection::startChosenActivity() {}
+void GamePlaySceneSelection::onEnterTransitionDidFinish() {
+    loadAd::onEnterTransitionDidFinish();
+    if (!rootNode) return;
+    stage::WeakPtr<GamePlaySceneSelection> self(this);
+    rootNode->runAction(stage::Sequence::create({
+        stage::DelayTime::create(1.0f),
+        stage::CallFunc::create([self] {
+            if (!self) return;
+            const int n = stage::Settings::getInstance()->getIntegerForKey("cLevel", 0);
+            if (self->markerTimeline) self->markerTimeline->play("play_" + std::to_string(n), true);
+            for (int i = 0; i < kButtonCount; ++i) {
+                stage::Button* button = self->activityButtons[i].get();
+                if (!button) continue;
+                button->addTouchEventListener([self, i](stage::Ref*, stage::Button::TouchEventType) {
+                    if (self) self->onActivityButton(i);
+                });
+            }
+            if (self->rootTimeline) self->rootTimeline->play("number", true);
+        }),
+    }));
+}
+
+void GamePlaySceneSelection::onActivityButton(int index) {
+    chosenIndex = index;
+    if (busy || !isSceneTouchEnable()) return;
+    stage::log("touch is working");
+    busy = true;
+    if (homeMenu) homeMenu->setEnabled(false);
+    const stage::Vec2 position = activityButtons[index] ? activityButtons[index]->getPosition() : stage::Vec2::ZERO;
+    stage::log("position x = %f, y = %f", double(position.x), double(position.y));
+    stage::Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
+    playEffect("sounds/ex_0.mp3", false);
+
+    stage::WeakPtr<GamePlaySceneSelection> self(this);
+    runAction(stage::Sequence::create({
+        stage::DelayTime::create(0.2f),
+        stage::CallFunc::create([self] {
+            if (self) self->startChosenActivity();
+        }),
+    }));
+}
+
+void GamePlaySceneSelection::startChosenActivity() {
+    stage::Settings::getInstance()->setIntegerForKey("cLevel", chosenIndex);
+    runActivity(*this, chosenIndex);
+}
+
+void GamePlaySceneSelection::eventHandler(stage::Ref* sender) {
+    stopAllActions();
+    stopAllEffect();
+    if (!sender || sender != homeItem.get()) return;
+    homeItem->setEnabled(false);
+    playEffect("sounds/selection.mp3", false);
+    stage::Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
+    runScene(MainMenu::createScene());
+}
 
 stage::Button* GamePlaySceneSelection::getActivityButton(int k) const {
     return k >= 1 && k <= kButtonCount ? activityButtons[k - 1].get() : nullptr;

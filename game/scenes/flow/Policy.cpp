@@ -1,5 +1,8 @@
 #include "scenes/flow/Policy.h"
 
+#include "scenes/flow/Splash.h"
+#include "stage/action/actions.h"
+
 #include "stage/director/director.h"
 #include "stage/platform/log.h"
 #include "stage/render/texture_cache.h"
@@ -26,4 +29,17 @@ bool Policy::init() {
     stage::log("policy2 ");
     stage::log("policy3 ");
     return true;
+}
+
+void Policy::onEnterTransitionDidFinish() {
+    loadAd::onEnterTransitionDidFinish();
+    stage::log("policy4 ");
+    stage::WeakPtr<Policy> self(this);
+    runAction(stage::Sequence::create({
+        stage::DelayTime::create(0.4f),
+        stage::CallFunc::create([self] {
+            if (self) self->runScene(Splash::createScene());
+        }),
+    }));
+    stage::log("policy5 ");
 }
