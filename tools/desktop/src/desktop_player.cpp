@@ -113,6 +113,7 @@ int runDesktop(const DesktopOptions& o) {
             SDL_Event e;
             while (running && SDL_PollEvent(&e)) running = handle(e, input);
             if (!running) break;
+            watchScenes();  // a touch may have changed the scene at once
             session.frame();  // draws into `screen` at its end
             watchScenes();
             stage::Log::clear();

@@ -172,6 +172,7 @@ int runPlayer(const PlayOptions& given) {
                     break;
                 }
             }
+            watchScenes(false);  // a touch may have changed the scene at once
 
             Clock::time_point t0 = Clock::now();
             session.frame();

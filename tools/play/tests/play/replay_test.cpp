@@ -55,9 +55,10 @@ TEST(Replay, AShippedRecordingGivesTheSameTraceTwice) {
     auto parsed = vcplay::loadInputScript(script, error);
     ASSERT_TRUE(parsed) << error;
     EXPECT_EQ(count(first, "\"event\":\"input\""), parsed->events.size());
-    EXPECT_NE(first.find("{\"t\":20.000,\"frame\":600,\"event\":\"input\",\"kind\":\"down\",\"x\":150,\"y\":500}"),
+    EXPECT_NE(first.find("{\"t\":16.667,\"frame\":500,\"event\":\"input\",\"kind\":\"down\",\"x\":150,\"y\":500}"),
               std::string::npos);
     EXPECT_NE(first.find("\"event\":\"scene_entered\",\"scene\":\"Policy\""), std::string::npos);
+    EXPECT_GE(count(first, "\"event\":\"scene_entered\""), 2u);
     // The run's temporary folder never shows in the trace.
     EXPECT_EQ(first.find("/tmp/"), std::string::npos);
 }
@@ -75,7 +76,8 @@ TEST(Replay, ARecordedRunReplaysToItsOwnTrace) {
 
     const std::string recorded = withoutEndLine(readFile(t0));
     const std::string replayed = withoutEndLine(readFile(t1));
-    ASSERT_FALSE(recorded.empty());
+    // The autoplayers did touch the game (the main menu's play button at least).
+    ASSERT_NE(recorded.find("\"event\":\"input\""), std::string::npos);
     // The recording run may have stopped before 40 s; up to there the replay is the same.
     EXPECT_EQ(replayed.substr(0, recorded.size()), recorded);
     EXPECT_EQ(readFile(t1), readFile(t2));
