@@ -1,0 +1,277 @@
+// The end panel on a bare scene layer, on the real asset pack.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/SceneCatalog.h"
+#include "autoplay/SceneIdentity.h"
+#include "game/support/probe_layer.h"
+#include "scenes/activities/ActivityLauncher.h"
+#include "scenes/flow/LevelUp.h"
+#include "stage/director/director.h"
+#include "stage/input/event_dispatcher.h"
+#include "stage/io/file_utils.h"
+#include "stage/scene/sprite.h"
+#include "stage/testing/world.h"
+
+namespace {
+
+using stage::Director;
+using stage::Vec2;
+using stage::testing::World;
+
+class EndPanel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        stage::FileUtils* files = stage::FileUtils::getInstance();
+        for (const char* path : {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"}) files->addSearchPath(path);
+        world.settings().setBoolForKey("soundState", true);
+    }
+
+    // A panel for activity `number` on a running host layer, arriving in the form the game uses.
+    LevelUp* show(int number) {
+        host = vc_test::runProbe();
+        if (!host) return nullptr;
+        LevelUp* panel = LevelUp::createLevelUp(nullptr, host, number);
+        if (!panel) return nullptr;
+        host->addChild(panel, 20);
+        if (number == 4 || number == 10) panel->showGameEnd();
+        else panel->showLevelEnd();
+        return panel;
+    }
+
+    static stage::Node* child(stage::Node* node, const std::string& path) {
+        return stage::testing::findPath(node, path);
+    }
+
+    static std::string picturePath(stage::Node* node) {
+        auto* sprite = dynamic_cast<stage::Sprite*>(node);
+        return sprite && sprite->getTexture() ? sprite->getTexture()->getPath() : "";
+    }
+
+    bool backgroundMusicStarted() const {
+        for (const stage::AudioEvent& e : world.audio())
+            if (e.call == "playBackgroundMusic" && e.file == "bg.mp3") return true;
+        return false;
+    }
+
+    World world;
+    vc_test::ProbeLayer* host = nullptr;
+};
+
+TEST_F(EndPanel, ArrivesWithStarsHeartsAndTheVoiceThenAnswers) {
+    LevelUp* panel = show(3);
+    ASSERT_NE(panel, nullptr);
+    stage::Node* panelNode = panel->getPanelNode();
+    ASSERT_NE(panelNode, nullptr);
+    stage::Node* star = child(panelNode, "star_5/star");
+    stage::Node* heart = child(panelNode, "heart_2/heart");
+    ASSERT_NE(star, nullptr);
+    ASSERT_NE(heart, nullptr);
+
+    // Frames of 1/30 s: 0.3 s is frame 9, 0.66 s frame 20, 2.3 s frame 69.
+    world.step(8);
+    EXPECT_FALSE(world.effectPlayed("congratulation.mp3"));
+    EXPECT_EQ(star->getOpacity(), 0);
+    world.step(2);
+    EXPECT_EQ(world.effectsPlayed(), std::vector<std::string>{"congratulation.mp3"});
+    EXPECT_GT(star->getOpacity(), 0);
+    EXPECT_EQ(heart->getOpacity(), 0);
+    world.step(9);
+    EXPECT_EQ(heart->getOpacity(), 0);
+    world.step(2);
+    EXPECT_GT(heart->getOpacity(), 0);
+
+    // The panel has landed well before it answers.
+    world.step(30);
+    EXPECT_TRUE(panelNode->isVisible());
+    EXPECT_EQ(panelNode->getPosition(), Vec2(-140, 150));
+    world.step(17);
+    EXPECT_FALSE(panel->isReady());
+    world.step(2);
+    EXPECT_TRUE(panel->isReady());
+}
+
+TEST_F(EndPanel, TheTwoFormsDifferInTitleAndCaptureButton) {
+    struct Form {
+        int number;
+        const char* title;
+        bool captureInPlay;
+    };
+    for (const Form form : {Form{3, "levelTitle", false}, Form{10, "gameTitle", true}}) {
+        SCOPED_TRACE(form.number);
+        LevelUp* panel = show(form.number);
+        ASSERT_NE(panel, nullptr);
+        world.advance(2.4);
+        EXPECT_NE(picturePath(child(panel->getPanelNode(), "title")).find(form.title), std::string::npos);
+        stage::Sprite* capture = panel->getCaptureBtn();
+        ASSERT_NE(capture, nullptr);
+        EXPECT_EQ(capture->isVisible(), form.captureInPlay);
+        EXPECT_EQ(capture->getBoundingBox().isEmpty(), !form.captureInPlay);
+
+        // Buttons in play never overlap; next stays reachable in both forms.
+        std::vector<stage::Rect> boxes;
+        for (stage::Node* button : {panel->getHomeButton(), panel->getReplayButton(), panel->getNextButton(),
+                                    static_cast<stage::Node*>(capture)}) {
+            ASSERT_NE(button, nullptr);
+            if (!button->getBoundingBox().isEmpty()) boxes.push_back(button->getBoundingBox());
+        }
+        EXPECT_EQ(boxes.size(), form.captureInPlay ? 4u : 3u);
+        for (std::size_t a = 0; a < boxes.size(); ++a)
+            for (std::size_t b = a + 1; b < boxes.size(); ++b) EXPECT_FALSE(boxes[a].intersectsRect(boxes[b])) << a << b;
+    }
+}
+
+TEST_F(EndPanel, TapsBeforeItIsReadyDoNothingAndPlayNothing) {
+    LevelUp* panel = show(3);
+    ASSERT_NE(panel, nullptr);
+    world.settings().setIntegerForKey("cLevel", 2);
+    world.advance(2.2);
+    world.clearAudio();
+    const std::size_t listeners = Director::getInstance()->getEventDispatcher()->listenerCount();
+    for (stage::Node* button : {panel->getHomeButton(), panel->getReplayButton(), panel->getNextButton()}) world.tapNode(button);
+    EXPECT_EQ(world.effectsPlayed(), std::vector<std::string>{});
+    EXPECT_EQ(world.settings().getIntegerForKey("cLevel", -1), 2);
+    EXPECT_EQ(Director::getInstance()->getEventDispatcher()->listenerCount(), listeners);
+    world.advance(0.6);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), host->getParent());
+
+    // Ready: a tap on no button still plays the selection sound.
+    world.tap(Vec2(320, 900));
+    EXPECT_EQ(world.effectsPlayed(), std::vector<std::string>{"sounds/selection.mp3"});
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), host->getParent());
+}
+
+enum class Button { Home, Replay, Next };
+
+struct Press {
+    int number;
+    Button button;
+    int cLevelBefore;
+    int cLevelAfter;
+    const char* scene;  // the scene it leads to
+};
+
+std::string buttonName(Button b) { return b == Button::Home ? "Home" : b == Button::Replay ? "Replay" : "Next"; }
+
+void PrintTo(const Press& p, std::ostream* os) { *os << "panel " << p.number << " " << buttonName(p.button); }
+
+class PanelButtons : public EndPanel, public ::testing::WithParamInterface<Press> {};
+
+TEST_P(PanelButtons, StoreTheLevelAndLeave) {
+    const Press& p = GetParam();
+    LevelUp* panel = show(p.number);
+    ASSERT_NE(panel, nullptr);
+    world.settings().setIntegerForKey("cLevel", p.cLevelBefore);
+    world.advance(2.4);
+    stage::Scene* before = Director::getInstance()->getRunningScene();
+    stage::Node* button = p.button == Button::Home     ? panel->getHomeButton()
+                          : p.button == Button::Replay ? panel->getReplayButton()
+                                                       : panel->getNextButton();
+    world.tapNode(button);
+
+    EXPECT_TRUE(world.effectPlayed("sounds/selection.mp3"));
+    EXPECT_EQ(world.settings().getIntegerForKey("cLevel", -1), p.cLevelAfter);
+    if (p.button != Button::Home) {
+        EXPECT_TRUE(world.logged("next level = " + std::to_string(p.cLevelAfter)));
+    }
+    world.advance(0.6);
+    stage::Scene* after = Director::getInstance()->getRunningScene();
+    const int activity = activityIndexOf(p.scene);
+    if (activity >= 0 && !isActivityAvailable(activity)) {
+        EXPECT_TRUE(world.logged("activity " + std::to_string(activity) + " is not available"));
+        EXPECT_EQ(after, before);
+    } else if (world.logged("createScene: no scene")) {
+        EXPECT_EQ(after, before);  // built, but this pack cannot make it yet
+    } else {
+        EXPECT_EQ(sceneNameOf(after), p.scene);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, PanelButtons,
+    ::testing::Values(Press{3, Button::Next, 2, 3, "GamePlaySceneSpa2"},
+                      Press{3, Button::Replay, 2, 2, "GamePlaySceneSpa"},
+                      Press{3, Button::Home, 2, 3, "GamePlaySceneSelection"},
+                      Press{7, Button::Next, 6, 7, "GamePlaySceneMakeUp"},
+                      Press{7, Button::Replay, 6, 6, "GamePlaySceneHairColor"},
+                      Press{7, Button::Home, 6, 7, "GamePlaySceneSelection"},
+                      Press{4, Button::Next, 3, 4, "GamePlaySceneHairStyle"},
+                      Press{10, Button::Next, 9, 0, "GamePlaySceneSnapShot"},
+                      Press{10, Button::Replay, 9, 0, "GamePlaySceneCrownMaking"},
+                      Press{10, Button::Home, 9, 0, "GamePlaySceneSelection"}),
+    [](const auto& test) { return "Panel" + std::to_string(test.param.number) + buttonName(test.param.button); });
+
+class RunSceneNumber : public EndPanel, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RunSceneNumber, StoresTheIndexWithCrownMakingAndAfterAsZero) {
+    const int n = GetParam();
+    LevelUp* panel = show(1);
+    ASSERT_NE(panel, nullptr);
+    world.settings().setIntegerForKey("cLevel", 5);
+    panel->runSceneNumber(n);
+    const int index = n - 1;
+    const int stored = index >= 9 ? 0 : index;
+    EXPECT_EQ(world.settings().getIntegerForKey("cLevel", -1), stored);
+    EXPECT_TRUE(world.logged("next level = " + std::to_string(stored)));
+    if (index <= 9) {
+        EXPECT_EQ(world.logged("activity " + std::to_string(index) + " is not available"), !isActivityAvailable(index));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, RunSceneNumber, ::testing::Range(1, 12));
+
+struct MusicCase {
+    const char* name;
+    int number;
+    bool musicOn;
+    Button button;
+    bool starts;
+};
+
+void PrintTo(const MusicCase& c, std::ostream* os) { *os << c.name; }
+
+class BackgroundMusic : public EndPanel, public ::testing::WithParamInterface<MusicCase> {};
+
+TEST_P(BackgroundMusic, StartsAgainOnlyAfterTheFirstActivityWithMusicOn) {
+    const MusicCase& c = GetParam();
+    world.settings().setBoolForKey("soundState", c.musicOn);
+    LevelUp* panel = show(c.number);
+    ASSERT_NE(panel, nullptr);
+    world.advance(2.4);
+    world.clearAudio();
+    world.tapNode(c.button == Button::Home     ? panel->getHomeButton()
+                  : c.button == Button::Replay ? panel->getReplayButton()
+                                               : panel->getNextButton());
+    ASSERT_TRUE(world.effectPlayed("sounds/selection.mp3"));
+    EXPECT_EQ(backgroundMusicStarted(), c.starts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BackgroundMusic,
+    ::testing::Values(MusicCase{"FirstHome", 1, true, Button::Home, true},
+                      MusicCase{"FirstReplay", 1, true, Button::Replay, true},
+                      MusicCase{"FirstNext", 1, true, Button::Next, true},
+                      MusicCase{"FirstNextMusicOff", 1, false, Button::Next, false},
+                      MusicCase{"SecondNext", 2, true, Button::Next, false},
+                      MusicCase{"SecondHome", 2, true, Button::Home, false}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(EndPanel, AnActivityNotBuiltYetKeepsTheScene) {
+    LevelUp* panel = show(1);
+    ASSERT_NE(panel, nullptr);
+    int unbuilt = -1;
+    for (int i = 0; i < 10 && unbuilt < 0; ++i)
+        if (!isActivityAvailable(i)) unbuilt = i;
+    if (unbuilt < 0) GTEST_SKIP() << "every activity is built";
+    stage::Scene* before = Director::getInstance()->getRunningScene();
+    EXPECT_FALSE(runActivity(*panel, unbuilt));
+    EXPECT_EQ(createActivityScene(unbuilt), nullptr);
+    EXPECT_TRUE(world.logged("activity " + std::to_string(unbuilt) + " is not available"));
+    world.advance(0.6);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), before);
+    EXPECT_FALSE(Director::getInstance()->isInTransition());
+}
+
+}  // namespace
