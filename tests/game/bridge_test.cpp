@@ -6,7 +6,6 @@
 #include <jansson.h>
 
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -336,7 +335,9 @@ TEST_F(Bridge, MalformedTextWritesTheParseErrorLineAndChangesNothing) {
         ::testing::internal::CaptureStderr();
         CPPNativeCallHandler(c.text);
         const std::string err = ::testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(std::regex_match(err, std::regex("error: on line " + std::to_string(c.line) + ": [^\n]+\n")))
+        const std::string prefix = "error: on line " + std::to_string(c.line) + ": ";
+        // One line: the prefix, the parser's text, the newline.
+        EXPECT_TRUE(err.rfind(prefix, 0) == 0 && err.size() > prefix.size() + 1 && err.find('\n') == err.size() - 1)
             << "for " << c.text << " got " << err;
     }
     world.step(2);
