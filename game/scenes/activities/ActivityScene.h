@@ -149,9 +149,10 @@ protected:
     // The leaving clean-up: every listener removed, the layer's actions and
     // all effects stopped, "sounds/selection.mp3".
     void leaveScene();
-    // Stops all effects and plays "sounds/selection.mp3", then home: the selection scene.
+    // The clean-up, then the selection scene.
     void goHome();
-    // "cLevel" = next index and the next activity (when it is available).
+    // The clean-up, "cLevel" = the next index, then that activity (an activity
+    // not built yet is logged and the scene stays).
     void goNext();
     void setControlsVisible(bool visible);
 
