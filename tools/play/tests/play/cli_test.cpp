@@ -92,3 +92,24 @@ TEST(PlayCommandLine, WritesOnlyWhatItIsAskedForIntoTheWorkingFolder) {
     EXPECT_NE(trace.find("\"event\":\"capture\",\"what\":\"photo\",\"file\":\"last.png\""), std::string::npos);
     EXPECT_NE(trace.find("{\"t\":1.000,\"frame\":30,\"event\":\"capture\",\"what\":\"time\""), std::string::npos);
 }
+
+TEST(PlayCommandLine, TheDefaultPlayGoesFromLaunchThroughTheFlowAndWritesThePhoto) {
+    vcplay::TemporaryFolder tmp;
+    const std::string work = tmp.path() + "/work";
+    std::filesystem::create_directory(work);
+    RunResult r = play(work, "--size 320x480");
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_NE(r.out.find("scenes reached"), std::string::npos);
+    EXPECT_NE(r.out.find(": Policy Splash MainMenu GamePlaySceneSelection"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("stopped: "), std::string::npos) << r.out;
+    const std::string photo = readFile(work + "/photo.png");
+    ASSERT_GT(photo.size(), 24u);
+    EXPECT_EQ(photo.substr(1, 3), "PNG");
+    // Width and height in the header, big-endian.
+    auto be32 = [&](std::size_t at) {
+        return (unsigned(std::uint8_t(photo[at])) << 24) | (unsigned(std::uint8_t(photo[at + 1])) << 16) |
+               (unsigned(std::uint8_t(photo[at + 2])) << 8) | unsigned(std::uint8_t(photo[at + 3]));
+    };
+    EXPECT_EQ(be32(16), 320u);
+    EXPECT_EQ(be32(20), 480u);
+}
