@@ -215,8 +215,12 @@ void insideRun(std::uint8_t* p, int from, int to, const Texels& tex, const Tint&
     for (int i = from; i < to; ++i, u += st.du, v += st.dv) {
         const int fx = (u >> 8) & 0xFF, fy = (v >> 8) & 0xFF;
         const std::uint8_t* t = tex.data + std::size_t(v >> 16) * rowBytes + std::size_t(u >> 16) * 4;
-        const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(t)), zero);
-        const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + rowBytes)), zero);
+        const __m128i top8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t));
+        const __m128i bottom8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + rowBytes));
+        // Four clear taps (premultiplied: all zero) leave the pixel as it is.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(top8, bottom8), zero)) == 0xFFFF) continue;
+        const __m128i top = _mm_unpacklo_epi8(top8, zero);
+        const __m128i bottom = _mm_unpacklo_epi8(bottom8, zero);
         // [left texel | right texel], each lerped between its two rows.
         const __m128i column = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - fy))),
                                                             _mm_mullo_epi16(bottom, _mm_set1_epi16(short(fy)))),
