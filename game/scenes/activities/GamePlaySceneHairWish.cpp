@@ -1,0 +1,616 @@
+#include "scenes/activities/GamePlaySceneHairWish.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "base/AssetRequirements.h"
+#include "base/Random.h"
+#include "stage/action/actions.h"
+#include "stage/particles/particle_system.h"
+#include "stage/platform/log.h"
+#include "stage/timeline/scene_file.h"
+
+using stage::Vec2;
+
+namespace {
+
+constexpr const char* kSceneFile = "hairWish.csb";
+constexpr const char* kPanelFiles[GamePlaySceneHairWish::kMenuButtons] = {"frameCard.csb", "frameComputer.csb",
+                                                                          "framePurse.csb"};
+constexpr const char* kPanelNodes[GamePlaySceneHairWish::kMenuButtons] = {"frameCard", "frameComputer",
+                                                                          "framePurse"};
+constexpr const char* kScissorFile = "scissor.csb";
+constexpr const char* kPopUpFile = "popUp.csb";
+
+// The friend's messages: how long the pop-up holds, the pop-up timeline's
+// loop, the text lines the particle traces (scene coordinates) and whether
+// the pop-up ends with "jump_1.mp3" (otherwise it stops all effects).
+struct Line {
+    Vec2 from, to;
+};
+struct FriendMessage {
+    float hold;
+    const char* loop;
+    std::vector<Line> lines;
+    bool endsWithJump;
+};
+
+const std::vector<Line> kFourLines = {
+    {{194, 490}, {439, 490}}, {{208, 457}, {433, 457}}, {{194, 421}, {377, 421}}, {{194, 390}, {377, 390}}};
+
+const std::array<FriendMessage, 4> kMessages = {{
+    {8.6f, "pop2", kFourLines, false},
+    {5.4f, "pop1", {{{208, 457}, {433, 457}}, {{194, 421}, {377, 421}}}, false},
+    // Prepared by the card stage, not scheduled.
+    {8.6f, "pop1", kFourLines, false},
+    {6.4f, "pop2", {{{194, 490}, {439, 490}}, {{208, 457}, {433, 457}}, {{194, 421}, {377, 421}}}, true},
+}};
+
+constexpr float kPopScale = 0.75f;
+constexpr float kPopTime = 0.3f;
+constexpr float kLineTime = 2.0f;
+constexpr float kLineJump = 0.2f;
+
+std::string numbered(const char* prefix, int n, const char* suffix) { return prefix + std::to_string(n) + suffix; }
+
+// A node's bounding box carried into world space (as an axis-aligned box).
+stage::Rect worldBox(const stage::Node* node) {
+    const stage::Rect box = node->getBoundingBox();
+    const stage::Node* parent = node->getParent();
+    if (!parent || box.isEmpty()) return box;
+    const Vec2 corners[4] = {
+        parent->convertToWorldSpace({box.getMinX(), box.getMinY()}),
+        parent->convertToWorldSpace({box.getMaxX(), box.getMinY()}),
+        parent->convertToWorldSpace({box.getMinX(), box.getMaxY()}),
+        parent->convertToWorldSpace({box.getMaxX(), box.getMaxY()}),
+    };
+    float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+    for (const Vec2& c : corners) {
+        minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
+    }
+    return stage::Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+// The box test of the cake area and the menu buttons: the box in the node's
+// parent's space against the scene point as it is.
+bool boxTest(const stage::Node* node, const Vec2& scenePoint) {
+    return node && node->getBoundingBox().containsPoint(scenePoint);
+}
+
+// The box test of the panels' targets: the world point taken into the node's parent's space.
+bool boxTestInParent(const stage::Node* node, const Vec2& worldPoint) {
+    if (!node || !node->getParent()) return false;
+    return node->getBoundingBox().containsPoint(node->getParent()->convertToNodeSpace(worldPoint));
+}
+
+}  // namespace
+
+GamePlaySceneHairWish::GamePlaySceneHairWish() : ActivityScene(*activity::activityInfo(0)) {}
+
+// ---- creation ----
+
+bool GamePlaySceneHairWish::initSceneState() {
+    cakeReady = eatReady = computerButtonReady = false;
+    for (int i = 0; i < kMenuButtons; ++i) menuButtonReady[i] = false;
+    for (bool& ready : cardButtonReady) ready = false;
+    for (int i = 0; i < kNotes; ++i) noteReady[i] = noteHeld[i] = false;
+    heldNote = 0;
+    pictureCount = 0;
+    return true;
+}
+
+bool GamePlaySceneHairWish::initSceneNodes() {
+    bool complete = true;
+    // Every node is needed: without one the story cannot go on, so the scene is not made.
+    auto need = [&complete](stage::Node* node, const char* path) {
+        if (!node) {
+            stage::log("GamePlaySceneHairWish: no node \"%s\" in \"%s\"", path, kSceneFile);
+            complete = false;
+        }
+        return node;
+    };
+    auto needSprite = [&need](stage::Node* node, const char* path) {
+        stage::Sprite* sprite = dynamic_cast<stage::Sprite*>(node);
+        need(sprite, path);
+        return sprite;
+    };
+    if (!need(princessNode.get(), "mainGirl") || !need(toolPanel.get(), "hairWishBtn") ||
+        !need(hintNode.get(), "indication"))
+        return false;
+
+    friendNode = need(rootNode->getChildByName("friend"), "friend");
+    friendBlink = need(rootNode->getChildByPath({"friend", "blink"}), "friend/blink");
+    touchLoc = need(rootNode->getChildByName("touchLoc"), "touchLoc");
+    for (int i = 0; i < kMenuButtons; ++i) {
+        const std::string name = numbered("btn_", i, "");
+        menuButtons[i] = need(toolPanel->getChildByName(name), ("hairWishBtn/" + name).c_str());
+        panels[i] = need(rootNode->getChildByName(kPanelNodes[i]), kPanelNodes[i]);
+        panelTimelines[i] = stage::SceneFile::createTimeline(kPanelFiles[i]);
+    }
+
+    cardButtons[0] = need(rootNode->getChildByPath({"frameCard", "frameCard", "btn_0"}), "frameCard/frameCard/btn_0");
+    cardButtons[1] = need(rootNode->getChildByPath({"frameCard", "frameCard", "btn_1"}), "frameCard/frameCard/btn_1");
+    scissor = need(rootNode->getChildByPath({"frameCard", "frameCard", "scissor"}), "frameCard/frameCard/scissor");
+    scissorTimeline = stage::SceneFile::createTimeline(kScissorFile);
+    if (scissor && scissorTimeline) scissor->runAction(scissorTimeline.get());
+
+    computerButton = need(rootNode->getChildByPath({"frameComputer", "frame", "btn_1"}), "frameComputer/frame/btn_1");
+    computerScreen = needSprite(rootNode->getChildByPath({"frameComputer", "frame", "item"}), "frameComputer/frame/item");
+
+    for (int i = 0; i < kNotes; ++i) {
+        const std::string name = numbered("btn_", i, "");
+        notes[i] = need(rootNode->getChildByPath({"framePurse", "frameCard", name}),
+                        ("framePurse/frameCard/" + name).c_str());
+        if (notes[i]) noteHome[i] = notes[i]->getPosition();
+    }
+    bottom = need(rootNode->getChildByPath({"framePurse", "frameCard", "bottom"}), "framePurse/frameCard/bottom");
+    price = needSprite(rootNode->getChildByPath({"framePurse", "frameCard", "price"}), "framePurse/frameCard/price");
+    fall = needSprite(rootNode->getChildByPath({"framePurse", "frameCard", "fall"}), "framePurse/frameCard/fall");
+
+    popUp = need(rootNode->getChildByName("popUp"), "popUp");
+    pop = needSprite(rootNode->getChildByPath({"popUp", "pop"}), "popUp/pop");
+    popUpTimeline = stage::SceneFile::createTimeline(kPopUpFile);
+    if (popUp && popUpTimeline) popUp->runAction(popUpTimeline.get());
+    if (pop) {
+        pop->setScale(0.0f);
+        pop->setTexture("scenes/popUp/0.png");
+    }
+    if (!complete) return false;
+
+    startFriendBreathing();
+    eyeBlink(friendBlink.get(), 0.2f);
+    return true;
+}
+
+void GamePlaySceneHairWish::attachSceneTimelines() {
+    for (int i = 0; i < kMenuButtons; ++i)
+        if (panels[i] && panelTimelines[i]) panels[i]->runAction(panelTimelines[i].get());
+}
+
+// ---- helpers ----
+
+void GamePlaySceneHairWish::runStage(const std::vector<Step>& steps) {
+    std::vector<stage::FiniteTimeAction*> actions;
+    for (const Step& step : steps) {
+        if (step.delay > 0) actions.push_back(stage::DelayTime::create(step.delay));
+        actions.push_back(stage::CallFunc::create(step.run));
+    }
+    runAction(stage::Sequence::create(actions));
+}
+
+void GamePlaySceneHairWish::startFriendBreathing() {
+    if (!friendNode) return;
+    const float scale = friendNode->getScale();
+    friendNode->runAction(stage::RepeatForever::create(stage::Sequence::create({
+        stage::ScaleTo::create(2.0f, scale + 0.001f),
+        stage::ScaleTo::create(2.0f, scale - 0.001f),
+    })));
+}
+
+void GamePlaySceneHairWish::shake(stage::Node* node, float dx, float dy) { shakeNodeEase(node, dx, dy, 0.4f); }
+
+void GamePlaySceneHairWish::playTuneSounds() {
+    playEffect(numbered("sounds/success_", int(gameRandom() % 3), ".mp3"), false);
+    playEffect(numbered("sounds/mu_", int(gameRandom() % 8), ".mp3"), false);
+    playEffect("treatment_board.mp3", false);
+}
+
+void GamePlaySceneHairWish::burst(const stage::RefPtr<stage::ParticleSystem>& particle) {
+    if (particle) particle->resetSystem();
+}
+
+void GamePlaySceneHairWish::play(const stage::RefPtr<stage::Timeline>& timeline, const char* animation, bool loop) {
+    if (timeline) timeline->play(animation, loop);
+}
+
+stage::Node* GamePlaySceneHairWish::nextTarget() const {
+    if (cakeReady || eatReady) return touchLoc.get();
+    for (int i = 0; i < kMenuButtons; ++i)
+        if (menuButtonReady[i]) return menuButtons[i].get();
+    for (int i = 0; i < 2; ++i)
+        if (cardButtonReady[i]) return cardButtons[i].get();
+    if (computerButtonReady) return computerButton.get();
+    for (int i = 0; i < kNotes; ++i)
+        if (noteReady[i] && !noteHeld[i]) return notes[i].get();
+    return nullptr;
+}
+
+// ---- the friend's message ----
+
+void GamePlaySceneHairWish::showFriendMessage(int n) {
+    if (n < 0 || n >= int(kMessages.size()) || !pop) return;
+    const FriendMessage& message = kMessages[std::size_t(n)];
+    if (n != 0) pop->setTexture(numbered("scenes/popUp/", n, ".png"));
+    playEffect("jump_0.mp3", false);
+
+    const bool endsWithJump = message.endsWithJump;
+    pop->runAction(stage::Sequence::create({
+        stage::EaseCubicActionInOut(stage::ScaleTo::create(kPopTime, kPopScale)),
+        stage::DelayTime::create(message.hold),
+        stage::EaseCubicActionInOut(stage::ScaleTo::create(kPopTime, 0.0f)),
+        stage::CallFunc::create([this, endsWithJump] {
+            if (endsWithJump) playEffect("jump_1.mp3", false);
+            else stopAllEffect();
+        }),
+    }));
+
+    if (!moveParticle) return;
+    stage::ParticleSystem* particle = moveParticle.get();
+    const std::string loop = message.loop;
+    const std::string sound = numbered("popups/", n, ".mp3");
+    std::vector<stage::FiniteTimeAction*> trace = {
+        stage::DelayTime::create(kPopTime),
+        stage::CallFunc::create([this, particle, loop, sound] {
+            particle->resetSystem();
+            if (popUpTimeline) popUpTimeline->play(loop, true);
+            playEffect(sound, false);
+        }),
+    };
+    for (std::size_t i = 0; i < message.lines.size(); ++i) {
+        trace.push_back(stage::MoveTo::create(i == 0 ? 0.0f : kLineJump, message.lines[i].from));
+        trace.push_back(stage::MoveTo::create(kLineTime, message.lines[i].to));
+    }
+    trace.push_back(stage::MoveBy::create(kPopTime, Vec2(100, 0)));
+    trace.push_back(stage::CallFunc::create([particle] { particle->stopSystem(); }));
+    particle->runAction(stage::Sequence::create(trace));
+}
+
+// ---- stages ----
+
+void GamePlaySceneHairWish::startEntrySequence() {
+    // The skeleton has closed the gate, played "play_0.mp3" and started "blinking".
+    runStage({
+        {2.0f,
+         [this] {
+             playEffect("whooshOut.mp3", false);
+             play(rootTimeline, "inComing");
+         }},
+        {2.0f,
+         [this] {
+             friendNode->stopAllActions();
+             playEffect("whooshOut.mp3", false);
+             play(rootTimeline, "inComing2");
+         }},
+        {1.0f,
+         [this] {
+             enableSceneTouch();
+             startFriendBreathing();
+             cakeReady = true;
+             play(hintTimeline, "indi_8", true);
+         }},
+    });
+}
+
+void GamePlaySceneHairWish::cutCake() {
+    disableSceneTouch();
+    cakeReady = false;
+    hintNode->setVisible(false);
+    play(rootTimeline, "cakeCut");
+    playEffect("move_sound.mp3", false);
+    runStage({
+        {1.33f, [this] { playEffect("knife-cut.mp3", true); }},
+        {2.0f,
+         [this] {
+             if (scenEndMiniParticle) {
+                 const Vec2 cake = touchLoc->getParent()->convertToWorldSpace(touchLoc->getPosition());
+                 scenEndMiniParticle->setPosition(convertToNodeSpace(cake));
+             }
+             burst(scenEndMiniParticle);
+             play(princessTimeline, "action5");
+             stopAllEffect();
+         }},
+        {1.33f + 1.0f,
+         [this] {
+             burst(endSceneParticle);
+             enableSceneTouch();
+             hintNode->setVisible(true);
+             eatReady = true;
+             playRewardSounds();
+         }},
+    });
+}
+
+void GamePlaySceneHairWish::eatCake() {
+    disableSceneTouch();
+    eatReady = false;
+    hintNode->setVisible(false);
+    play(rootTimeline, "eating");
+    runStage({
+        {1.2f,
+         [this] {
+             play(princessTimeline, "action5");
+             playEffect("eat.mp3", false);
+         }},
+        {1.0f,
+         [this] {
+             burst(endSceneParticle);
+             playEffect("move_sound.mp3", false);
+             play(rootTimeline, "outGoing");
+             playEffect("whooshOut.mp3", false);
+             play(toolPanelTimeline, "inComing");
+         }},
+        {0.5f, [this] { showFriendMessage(0); }},
+        {9.2f, [this] { showFriendMessage(1); }},
+        {6.0f,
+         [this] {
+             enableSceneTouch();
+             menuButtonReady[0] = true;
+             playRewardSounds();
+             shake(menuButtons[0].get());
+         }},
+    });
+}
+
+void GamePlaySceneHairWish::openPanel(int i) {
+    disableSceneTouch();
+    menuButtonReady[i] = false;
+    menuButtons[i]->stopAllActions();
+    playEffect("jump_0.mp3", false);
+    playEffect("move_sound.mp3", false);
+    play(panelTimelines[i], "inComing");
+    runStage({
+        {0.5f,
+         [this, i] {
+             enableSceneTouch();
+             playRewardSounds();
+             if (i == 0) {
+                 cardButtonReady[0] = true;
+                 shake(cardButtons[0].get());
+             } else if (i == 1) {
+                 computerButtonReady = true;
+                 shake(computerButton.get(), 10, 0);
+             } else {
+                 noteReady[0] = true;
+                 shake(notes[0].get());
+             }
+         }},
+    });
+}
+
+void GamePlaySceneHairWish::usePen() {
+    disableSceneTouch();
+    cardButtons[0]->stopAllActions();
+    cardButtonReady[0] = false;
+    playEffect("move_sound.mp3", false);
+    play(panelTimelines[0], "writing");
+    playEffect("move_sound.mp3", false);
+    runStage({
+        {0.83f, [this] { playEffect("pencil-rub.mp3", true); }},
+        {7.67f,
+         [this] {
+             stopAllEffect();
+             enableSceneTouch();
+             cardButtonReady[1] = true;
+             playRewardSounds();
+             shake(cardButtons[1].get());
+         }},
+    });
+}
+
+void GamePlaySceneHairWish::useScissors() {
+    disableSceneTouch();
+    cardButtons[1]->stopAllActions();
+    cardButtonReady[1] = false;
+    playEffect("move_sound.mp3", false);
+    play(panelTimelines[0], "cutting");
+    playEffect("move_sound.mp3", false);
+    auto snip = [this] {
+        play(scissorTimeline, "cutting", true);
+        playEffect("cutting.mp3", true);
+    };
+    auto rest = [this] {
+        play(scissorTimeline, "base", true);
+        stopAllEffect();
+    };
+    runStage({
+        {1.0f, snip},
+        {1.6f, rest},
+        {0.833f, snip},
+        {1.6f,
+         [this, rest] {
+             rest();
+             playEffect("jump_1.mp3", false);
+         }},
+        {1.16f, [this] { play(princessTimeline, "action6"); }},
+        {0.833f,
+         [this] {
+             enableSceneTouch();
+             burst(endSceneParticle);
+             menuButtonReady[1] = true;
+             playRewardSounds();
+             shake(menuButtons[1].get());
+         }},
+    });
+}
+
+void GamePlaySceneHairWish::showComputerPicture() {
+    disableSceneTouch();
+    playEffect("move_sound.mp3", false);
+    play(panelTimelines[1], "change");
+    computerButton->stopAllActions();
+    playEffect("move_sound.mp3", false);
+    // The gate stays closed until the picture changes, so no other tap can
+    // come between: whether this is the last picture is known now.
+    const bool last = pictureCount >= kPictures - 1;
+    std::vector<Step> steps = {
+        {0.16f,
+         [this, last] {
+             computerScreen->setTexture(numbered("hairWish/", pictureCount, ".png"));
+             enableSceneTouch();
+             if (!last) {
+                 ++pictureCount;
+                 shake(computerButton.get(), 10, 0);
+                 return;
+             }
+             playTuneSounds();
+             burst(endSceneParticle);
+             computerButtonReady = false;
+             computerButton->stopAllActions();
+         }},
+    };
+    if (last) {
+        steps.push_back({1.0f, [this] {
+                             playEffect("jump_1.mp3", false);
+                             play(panelTimelines[1], "outGoing");
+                         }});
+        steps.push_back({0.5f, [this] {
+                             menuButtonReady[2] = true;
+                             shake(menuButtons[2].get());
+                         }});
+    }
+    runStage(steps);
+}
+
+void GamePlaySceneHairWish::pickUpNote(int k, stage::Touch* touch) {
+    heldNote = k;
+    noteHeld[k] = true;
+    // The note's shake goes on: relative moves stack with the finger's.
+    notes[k]->setPosition(notes[k]->getParent()->convertToNodeSpace(touchInDesign(touch)));
+    play(hintTimeline, "indi_4", true);
+    if (moveParticle) {
+        moveParticle->resetSystem();
+        moveParticle->setPosition(touchInLayer(touch));
+    }
+    playEffect("move_sound.mp3", false);
+}
+
+void GamePlaySceneHairWish::dragNote(stage::Touch* touch) {
+    const int k = heldNote;
+    stage::Node* note = notes[k].get();
+    note->setPosition(note->getParent()->convertToNodeSpace(touchInDesign(touch)));
+    const Vec2 layerPoint = touchInLayer(touch);
+    if (moveParticle) moveParticle->setPosition(layerPoint);
+    if (worldBox(note).intersectsRect(worldBox(bottom.get()))) receiveNote(k, layerPoint);
+}
+
+void GamePlaySceneHairWish::receiveNote(int k, const Vec2& layerPoint) {
+    if (moveParticle) moveParticle->stopSystem();
+    play(hintTimeline, "base");
+    price->setTexture(numbered("purse/blink_", k, ".png"));
+    fall->setTexture(numbered("purse/note_", k, ".png"));
+    if (scenEndMiniParticle) scenEndMiniParticle->setPosition(layerPoint);
+    burst(scenEndMiniParticle);
+    notes[k]->setVisible(false);
+    noteHeld[k] = false;
+    noteReady[k] = false;
+    play(panelTimelines[2], "get");
+    playEffect("jump_0.mp3", false);
+    playTuneSounds();
+    disableSceneTouch();
+
+    std::vector<Step> steps = {
+        {1.2f,
+         [this, k] {
+             enableSceneTouch();
+             burst(endSceneParticle);
+             if (k + 1 < kNotes) {
+                 noteReady[k + 1] = true;
+                 shake(notes[k + 1].get());
+             }
+         }},
+    };
+    // After the last note the closing follows in the same sequence, so its
+    // delays add up exactly from the drop.
+    if (k + 1 == kNotes)
+        for (Step& step : closingSteps()) steps.push_back(std::move(step));
+    runStage(steps);
+}
+
+void GamePlaySceneHairWish::releaseNote() {
+    playEffect("wrong_tap1.mp3", false);
+    if (moveParticle) moveParticle->stopSystem();
+    noteHeld[heldNote] = false;
+    play(hintTimeline, "base");
+    notes[heldNote]->setPosition(noteHome[heldNote]);
+}
+
+std::vector<GamePlaySceneHairWish::Step> GamePlaySceneHairWish::closingSteps() {
+    return {
+        {0.0f,
+         [this] {
+             playEffect("jump_1.mp3", false);
+             play(panelTimelines[2], "outGoing");
+             friendNode->stopAllActions();
+             play(rootTimeline, "getPurse");
+         }},
+        {0.66f, [this] { play(princessTimelineB, "action7"); }},
+        {3.0f,
+         [this] {
+             startFriendBreathing();
+             showFriendMessage(3);
+         }},
+        {7.5f, [this] { handOffToEndPanel(); }},
+    };
+}
+
+// ---- touches ----
+
+bool GamePlaySceneHairWish::sceneTouchBegan(stage::Touch* touch, stage::Event*, const Vec2&) {
+    const Vec2 point = touchInDesign(touch);
+    if (cakeReady && boxTest(touchLoc.get(), point)) cutCake();
+    if (eatReady && boxTest(touchLoc.get(), point)) eatCake();
+    for (int i = 0; i < kMenuButtons; ++i) {
+        if (menuButtonReady[i] && boxTest(menuButtons[i].get(), point)) openPanel(i);
+        if (noteReady[i] && !noteHeld[i] && boxTestInParent(notes[i].get(), point)) {
+            pickUpNote(i, touch);
+            return true;
+        }
+        if (i < 2 && cardButtonReady[i] && boxTestInParent(cardButtons[i].get(), point)) {
+            if (i == 0) usePen();
+            else useScissors();
+        }
+    }
+    if (computerButtonReady && boxTestInParent(computerButton.get(), point)) showComputerPicture();
+    // Claimed whether it hit or not.
+    return true;
+}
+
+void GamePlaySceneHairWish::onTouchMoved(stage::Touch* touch, stage::Event*) {
+    if (noteHeld[heldNote]) dragNote(touch);
+}
+
+void GamePlaySceneHairWish::onTouchEnded(stage::Touch*, stage::Event*) {
+    if (noteHeld[heldNote]) releaseNote();
+}
+
+// ---- assets ----
+
+AssetRequirements gamePlaySceneHairWishRequirements() {
+    AssetRequirements r;
+    r.scene = "GamePlaySceneHairWish";
+    std::vector<std::string> nodes = {"mainGirl", "friend", "friend/blink", "touchLoc", "indication", "hairWishBtn",
+                                      "frameCard", "frameCard/frameCard/btn_0", "frameCard/frameCard/btn_1",
+                                      "frameCard/frameCard/scissor", "frameComputer", "frameComputer/frame/btn_1",
+                                      "frameComputer/frame/item", "framePurse", "framePurse/frameCard/bottom",
+                                      "framePurse/frameCard/price", "framePurse/frameCard/fall", "popUp", "popUp/pop"};
+    for (const std::string& button : AssetRequirements::numbered("hairWishBtn/btn_", 0, 2)) nodes.push_back(button);
+    for (const std::string& note : AssetRequirements::numbered("framePurse/frameCard/btn_", 0, 2)) nodes.push_back(note);
+    r.sceneFiles = {
+        {kSceneFile, nodes, {"inComing", "inComing2", "cakeCut", "eating", "outGoing", "getPurse"}},
+        {"princessHairWish.csb", {}, {"blinking", "action5", "action6", "action7"}},
+        {"hairWishBtn.csb", {"btn_0", "btn_1", "btn_2"}, {"inComing"}},
+        {"frameCard.csb", {"frameCard/btn_0", "frameCard/btn_1", "frameCard/scissor"}, {"inComing", "writing", "cutting"}},
+        {"frameComputer.csb", {"frame/btn_0", "frame/btn_1", "frame/item"}, {"inComing", "change", "outGoing"}},
+        {"framePurse.csb", {"frameCard/bottom", "frameCard/price", "frameCard/fall"}, {"inComing", "get", "outGoing"}},
+        {kScissorFile, {}, {"cutting", "base"}},
+        {kPopUpFile, {"pop"}, {"pop1", "pop2"}},
+        {"indication.csb", {}, {"indi_8", "indi_4", "base"}},
+    };
+    for (int n = 0; n < int(kMessages.size()); ++n) {
+        r.files.push_back(numbered("scenes/popUp/", n, ".png"));
+        r.files.push_back(numbered("popups/", n, ".mp3"));
+    }
+    for (const std::string& picture : AssetRequirements::numbered("hairWish/", 0, GamePlaySceneHairWish::kPictures - 1, ".png"))
+        r.files.push_back(picture);
+    for (const std::string& picture : AssetRequirements::numbered("purse/blink_", 0, GamePlaySceneHairWish::kNotes - 1, ".png"))
+        r.files.push_back(picture);
+    for (const std::string& picture : AssetRequirements::numbered("purse/note_", 0, GamePlaySceneHairWish::kNotes - 1, ".png"))
+        r.files.push_back(picture);
+    for (const char* sound : {"whooshOut.mp3", "move_sound.mp3", "knife-cut.mp3", "eat.mp3", "jump_0.mp3",
+                              "jump_1.mp3", "pencil-rub.mp3", "cutting.mp3", "treatment_board.mp3", "wrong_tap1.mp3"})
+        r.files.emplace_back(sound);
+    for (const std::string& sound : AssetRequirements::numbered("sounds/mu_", 0, 7, ".mp3")) r.files.push_back(sound);
+    return r;
+}
