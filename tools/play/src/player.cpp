@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
-#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 
 #include "app/SceneCatalog.h"
 #include "autoplay/AutoplayRegistry.h"
@@ -45,11 +45,13 @@ std::string joinPath(const std::string& dir, const std::string& file) {
     return dir.back() == '/' ? dir + file : dir + "/" + file;
 }
 
-void printSummary(const SceneWatch& watch, const FrameTimings& timings, double gameTime, std::uint64_t frames,
-                  double wallTime) {
+void printSummary(const SceneWatch& watch, const FrameTimings& timings, double wallTime) {
+    const stage::Director* director = stage::Director::getInstance();
+    const double gameTime = director->getTotalTime();
     std::printf("\nscenes reached (%zu):", watch.history().size());
     for (const std::string& s : watch.history()) std::printf(" %s", s.c_str());
-    std::printf("\ngame time %.2f s (%" PRIu64 " frames), wall time %.2f s", gameTime, frames, wallTime);
+    std::printf("\ngame time %.2f s (%" PRIu64 " frames), wall time %.2f s", gameTime, director->getFrameCount(),
+                wallTime);
     if (wallTime > 0) std::printf(" (%.1fx real time)", gameTime / wallTime);
     std::printf("\n\nper-frame cost by scene      update mean / worst       render mean / worst\n");
     for (const SceneCost& s : timings.scenes()) {
@@ -65,6 +67,162 @@ void printSummary(const SceneWatch& watch, const FrameTimings& timings, double g
     if (const SceneCost* r = timings.worstRender())
         std::printf("worst render: %s in %s\n", formatDuration(r->render.worst).c_str(), r->scene.c_str());
 }
+
+// One run, from the prepared session to the summary.
+class PlayRun {
+public:
+    PlayRun(const PlayOptions& o, const std::optional<InputScript>& script, TraceWriter& writer)
+        : o_(o), script_(script), sources_(writer, !o.quiet), input_(&sources_), screen_(o.screen),
+          autoplay_(o.sceneTimeout), shots_(o.screenshotTimes) {
+        std::sort(shots_.begin(), shots_.end());
+        if (!o.recordScript.empty()) {
+            InputScript setup;
+            setup.screen = o.screen;
+            if (!o.startScene.empty()) setup.startScene = o.startScene;
+            setup.seed = o.seed;
+            input_.startRecording(setup);
+        }
+    }
+
+    // Launches the game and plays until the run is over; the exit status.
+    int play(GameSession& session) {
+        const Clock::time_point wallStart = Clock::now();
+        std::string error;
+        if (!session.launch(error)) return failWith(error);
+        watchScenes(false);
+        if (!o_.startScene.empty() && !session.startAt(o_.startScene, error)) return failWith(error);
+        watchScenes(false);
+
+        while (!stopped()) runFrame(session);
+
+        if (!o_.photoPath.empty()) {
+            screen_.render();  // the screen as the last frame left it
+            capture(o_.photoPath, "photo");
+        }
+        if (!o_.untilScene.empty() && !untilReached_) fault(o_.untilScene + " was not reached");
+        sources_.write("end", {{"reason", stopReason_}});
+        if (input_.isRecording()) writeRecording();
+
+        if (!o_.quiet) {
+            printSummary(watch_, timings_, secondsSince(wallStart));
+            if (!o_.photoPath.empty() && fault_.empty()) std::printf("photo: %s\n", o_.photoPath.c_str());
+        }
+        std::fflush(stdout);
+        if (!fault_.empty()) {
+            std::fprintf(stderr, "velvetcrest-play: failed: %s (%s)\n", fault_.c_str(), stopReason_.c_str());
+            return 1;
+        }
+        std::printf("stopped: %s\n", stopReason_.c_str());
+        return 0;
+    }
+
+private:
+    bool stopped() const { return !stopReason_.empty(); }
+    void fault(const std::string& what) {
+        if (fault_.empty()) fault_ = what;
+    }
+
+    // Input (script or autoplayers), one frame, drawing, scene changes, screenshots, stop conditions.
+    void runFrame(GameSession& session) {
+        stage::Director* director = stage::Director::getInstance();
+        if (script_) {
+            const std::uint64_t frame = director->getFrameCount();
+            for (; nextEvent_ < script_->events.size() && script_->events[nextEvent_].frame <= frame; ++nextEvent_)
+                input_.deliver(script_->events[nextEvent_]);
+        } else {
+            autoplay_.step(input_);
+            if (autoplay_.finished()) {
+                stopReason_ = autoplay_.stopReason();
+                if (autoplay_.failed()) fault(autoplay_.stopReason());
+                return;
+            }
+        }
+        watchScenes(false);  // a touch may have changed the scene at once
+
+        const Clock::time_point t0 = Clock::now();
+        session.frame();
+        timings_.addUpdate(secondsSince(t0));
+
+        const double now = director->getTotalTime();
+        auto shotDue = [&] { return nextShot_ < shots_.size() && now + 1e-9 >= shots_[nextShot_]; };
+        bool drawn = false;
+        if (o_.render || shotDue()) {
+            const Clock::time_point t1 = Clock::now();
+            screen_.render();
+            timings_.addRender(secondsSince(t1));
+            drawn = true;
+        }
+        watchScenes(drawn);
+        for (; shotDue(); ++nextShot_) {
+            char name[64];
+            std::snprintf(name, sizeof name, "shot-%.3fs.png", shots_[nextShot_]);
+            capture(joinPath(o_.screenshotDir, name), "time");
+        }
+        stage::Log::clear();  // the engine keeps lines for tests; the trace has them
+
+        // A replay ends a little after its last event, unless a play time was given.
+        if (script_ && o_.maxSeconds <= 0 && nextEvent_ >= script_->events.size() &&
+            double(director->getFrameCount()) >=
+                double(script_->lastFrame()) + o_.replayTail / GameSession::kFrame - 1e-6)
+            stopReason_ = "the script has been replayed";
+        else if (untilReached_)
+            stopReason_ = o_.untilScene + " has come in";
+        else if (o_.maxSeconds > 0 && now + 1e-9 >= o_.maxSeconds)
+            stopReason_ = "the time given has run out";
+    }
+
+    void watchScenes(bool drawn) {
+        stage::Director* director = stage::Director::getInstance();
+        sources_.flushPolled();
+        for (const SceneChange& c : watch_.poll()) {
+            if (c.kind == SceneChange::Kind::Entered) {
+                sources_.write("scene_entered", {{"scene", c.scene}});
+                timings_.enterScene(c.scene);
+                if (!o_.quiet)
+                    std::printf("%9.3f s  frame %6" PRIu64 "  %s\n", director->getTotalTime(), director->getFrameCount(),
+                                c.scene.c_str());
+                continue;
+            }
+            sources_.write("entry_finished", {{"scene", c.scene}});
+            if (o_.screenshotEachScene) {
+                if (!drawn) screen_.render();
+                drawn = true;
+                char name[160];
+                std::snprintf(name, sizeof name, "scene-%02zu-%s.png", watch_.history().size(), c.scene.c_str());
+                capture(joinPath(o_.screenshotDir, name), "scene");
+            }
+            if (!o_.untilScene.empty() && c.scene == o_.untilScene) untilReached_ = true;
+        }
+    }
+
+    void capture(const std::string& path, const char* what) {
+        std::string why;
+        if (!screen_.write(path, why)) {
+            fault(why);
+            return;
+        }
+        sources_.write("capture", {{"what", std::string(what)}, {"file", path}});
+    }
+
+    void writeRecording() {
+        std::ofstream out(o_.recordScript, std::ios::binary | std::ios::trunc);
+        out << serializeInputScript(input_.recording());
+        if (!out) fault("cannot write the script " + o_.recordScript);
+    }
+
+    const PlayOptions& o_;
+    const std::optional<InputScript>& script_;
+    TraceSources sources_;
+    InputDelivery input_;
+    SceneWatch watch_;
+    FrameTimings timings_;
+    Screen screen_;
+    AutoplayDriver autoplay_;
+    std::vector<double> shots_;
+    std::size_t nextShot_ = 0, nextEvent_ = 0;
+    bool untilReached_ = false;
+    std::string stopReason_, fault_;
+};
 
 }  // namespace
 
@@ -100,145 +258,9 @@ int runPlayer(const PlayOptions& given) {
     writer.addPathAlias(session.writableDir(), "<writable>/");
     writer.addPathAlias(session.packDir(), "<pack>/");
 
-    const Clock::time_point wallStart = Clock::now();
-    int status = 0;
-    std::string stopReason;
-    {
-        TraceSources sources(writer, !o.quiet);
-        InputDelivery input(&sources);
-        if (!o.recordScript.empty()) {
-            InputScript setup;
-            setup.screen = o.screen;
-            if (!o.startScene.empty()) setup.startScene = o.startScene;
-            setup.seed = o.seed;
-            input.startRecording(setup);
-        }
-        SceneWatch watch;
-        FrameTimings timings;
-        Screen screen(o.screen);
-        AutoplayDriver autoplay(o.sceneTimeout);
-        std::vector<double> shots = o.screenshotTimes;
-        std::sort(shots.begin(), shots.end());
-        std::size_t nextShot = 0, nextEvent = 0;
-        bool untilReached = false;
-        stage::Director* director = stage::Director::getInstance();
-
-        auto capture = [&](const std::string& path, const char* what) {
-            std::string why;
-            if (!screen.write(path, why)) {
-                std::fprintf(stderr, "velvetcrest-play: %s\n", why.c_str());
-                status = 1;
-                return;
-            }
-            sources.write("capture", {{"what", std::string(what)}, {"file", path}});
-        };
-        auto watchScenes = [&](bool drawn) {
-            sources.flushPolled();
-            for (const SceneChange& c : watch.poll()) {
-                if (c.kind == SceneChange::Kind::Entered) {
-                    sources.write("scene_entered", {{"scene", c.scene}});
-                    timings.enterScene(c.scene);
-                    if (!o.quiet)
-                        std::printf("%9.3f s  frame %6" PRIu64 "  %s\n", director->getTotalTime(),
-                                    director->getFrameCount(), c.scene.c_str());
-                } else {
-                    sources.write("entry_finished", {{"scene", c.scene}});
-                    if (o.screenshotEachScene) {
-                        if (!drawn) screen.render();
-                        char name[160];
-                        std::snprintf(name, sizeof name, "scene-%02zu-%s.png", watch.history().size(), c.scene.c_str());
-                        capture(joinPath(o.screenshotDir, name), "scene");
-                    }
-                    if (!o.untilScene.empty() && c.scene == o.untilScene) untilReached = true;
-                }
-            }
-        };
-
-        if (!session.launch(error)) return failWith(error);
-        watchScenes(false);
-        if (!o.startScene.empty() && !session.startAt(o.startScene, error)) return failWith(error);
-        watchScenes(false);
-
-        for (;;) {
-            const std::uint64_t frame = director->getFrameCount();
-            if (script) {
-                for (; nextEvent < script->events.size() && script->events[nextEvent].frame <= frame; ++nextEvent)
-                    input.deliver(script->events[nextEvent]);
-            } else {
-                autoplay.step(input);
-                if (autoplay.finished()) {
-                    stopReason = autoplay.stopReason();
-                    if (autoplay.failed()) status = 1;
-                    break;
-                }
-            }
-            watchScenes(false);  // a touch may have changed the scene at once
-
-            Clock::time_point t0 = Clock::now();
-            session.frame();
-            timings.addUpdate(secondsSince(t0));
-
-            const double now = director->getTotalTime();
-            const bool shotDue = nextShot < shots.size() && now + 1e-9 >= shots[nextShot];
-            bool drawn = false;
-            if (o.render || shotDue) {
-                Clock::time_point t1 = Clock::now();
-                screen.render();
-                timings.addRender(secondsSince(t1));
-                drawn = true;
-            }
-            watchScenes(drawn);
-            for (; nextShot < shots.size() && now + 1e-9 >= shots[nextShot]; ++nextShot) {
-                char name[64];
-                std::snprintf(name, sizeof name, "shot-%.3fs.png", shots[nextShot]);
-                capture(joinPath(o.screenshotDir, name), "time");
-            }
-            stage::Log::clear();  // the engine keeps lines for tests; the trace has them
-
-            // A replay ends a little after its last event, unless a play time was given.
-            if (script && o.maxSeconds <= 0 && nextEvent >= script->events.size() &&
-                double(director->getFrameCount()) >= double(script->lastFrame()) + o.replayTail / GameSession::kFrame - 1e-6) {
-                stopReason = "the script has been replayed";
-                break;
-            }
-            if (untilReached) {
-                stopReason = o.untilScene + " has come in";
-                break;
-            }
-            if (o.maxSeconds > 0 && now + 1e-9 >= o.maxSeconds) {
-                stopReason = "the time given has run out";
-                break;
-            }
-        }
-
-        if (!o.photoPath.empty()) {
-            screen.render();  // the screen as the last frame left it
-            capture(o.photoPath, "photo");
-        }
-        if (!o.untilScene.empty() && !untilReached) {
-            stopReason += "; " + o.untilScene + " was not reached";
-            status = 1;
-        }
-        sources.write("end", {{"reason", stopReason}});
-        writer.flush();
-
-        if (input.isRecording()) {
-            std::ofstream out(o.recordScript, std::ios::binary | std::ios::trunc);
-            out << serializeInputScript(input.recording());
-            if (!out) {
-                std::fprintf(stderr, "velvetcrest-play: cannot write the script %s\n", o.recordScript.c_str());
-                status = 1;
-            }
-        }
-
-        if (!o.quiet) {
-            printSummary(watch, timings, director->getTotalTime(), director->getFrameCount(), secondsSince(wallStart));
-            if (!o.photoPath.empty() && status == 0) std::printf("photo: %s\n", o.photoPath.c_str());
-        }
-        std::fflush(stdout);
-        std::fprintf(status ? stderr : stdout, "%s: %s\n", status ? "velvetcrest-play: failed" : "stopped",
-                     stopReason.c_str());
-    }
+    // The run (and its observers) ends before the session tears the engine down.
+    int status = PlayRun(o, script, writer).play(session);
+    writer.flush();
     return status;
 }
 
