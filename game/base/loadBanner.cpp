@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "host/NDKHelper.h"
+#include "host/SendMessageWithParams.h"
+#include "stage/core/objects.h"
 #include "stage/director/director.h"
 #include "stage/platform/log.h"
 #include "stage/storage/settings.h"
@@ -9,12 +12,25 @@
 loadBanner::~loadBanner() { bannerLayer.reset(); }
 
 void loadBanner::loadBannerAd(stage::Layer* layer) {
-    stage::log("loadBannerAd: no host bridge yet, no banner requested");
+    if (stage::Settings::getInstance()->getBoolForKey("scaleY", false)) {
+        setSceneScale(layer);
+        return;
+    }
+    bannerLayer = layer;
+    setScale();
 }
 
 void loadBanner::setScale() {
-    stage::log("setScale: no host bridge yet, \"loadAdMobBanner\" not sent");
+    stage::Dictionary* params = stage::Dictionary::create();
+    params->set("bundleid", stage::String::create("loadADMob"));
+    SendMessageWithParams("loadAdMobBanner", params);
+    // The height report itself is handled inside the bridge; the entry only has to exist.
+    NDKHelper::RemoveSelectorsInGroup("bannerSel");
+    auto* target = dynamic_cast<loadBanner*>(bannerLayer.get());
+    NDKHelper::AddSelector("bannerSel", "returnFromBanner", &loadBanner::returnFromBanner, target ? target : this);
 }
+
+void loadBanner::returnFromBanner(stage::Node*, stage::Ref*) {}
 
 void loadBanner::setSceneScale(stage::Layer* layer) {
     if (!layer) return;
@@ -26,7 +42,7 @@ void loadBanner::setSceneScale(stage::Layer* layer) {
         }
         return;
     }
-    stage::log("setSceneScale: no host bridge yet, \"showAd\" not sent");
+    SendMessageWithParams("showAd", nullptr);
     stage::Director* director = stage::Director::getInstance();
     const int adData = settings->getIntegerForKey("adData", 0);
     float viewScaleY = director->getView() ? director->getView()->getScaleY() : 1.0f;

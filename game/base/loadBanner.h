@@ -15,8 +15,11 @@ public:
     void setSceneScale(stage::Layer* layer);
     // Vertical scale back to 1.
     void stretchBack(stage::Layer* layer);
-    // Requests a banner from the host for the remembered layer.
+    // Requests a banner from the host ("loadAdMobBanner") and registers the
+    // "bannerSel"/"returnFromBanner" entry on the remembered layer.
     void setScale();
+    // The host's height reply; the bridge itself stores the height.
+    void returnFromBanner(stage::Node* sender, stage::Ref* data);
 
     stage::Layer* getBannerLayer() const { return bannerLayer.get(); }
 

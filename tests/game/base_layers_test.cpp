@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "host/InProcessHostApp.h"
 #include "scenes/flow/Policy.h"
 #include "stage/director/director.h"
 #include "stage/storage/settings.h"
@@ -149,5 +150,32 @@ INSTANTIATE_TEST_SUITE_P(
                       BannerCase{"hundredOfDesignHeight", 960, true, true, 96, 0.9f, true, false},
                       BannerCase{"heightZero", 1000, true, true, 0, 1.0f, true, false}),
     [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The banner request goes to the host; its height reply squeezes the scene the
+// next time it asks for its scale.
+TEST(BannerRequest, AskedForOnceThenTheReportedHeightSqueezesTheScene) {
+    stage::testing::World world({.screen = {640, 1000}, .resourceRoot = {}});
+    InProcessHostApp host({.bannerHeight = 100});
+    ProbeLayer* layer = vc_test::runProbe();
+    ASSERT_NE(layer, nullptr);
+    world.settings().setBoolForKey("bannerAllowed", true);
+
+    layer->loadBannerAd(layer);
+    world.step(2);
+    ASSERT_FALSE(host.messages().empty());
+    EXPECT_EQ(host.messages().front().json,
+              R"({"calling_method_name":"loadAdMobBanner","calling_method_params":{"bundleid":"loadADMob"}})");
+    EXPECT_EQ(world.settings().getIntegerForKey("adData", 0), 100);
+    EXPECT_TRUE(world.settings().getBoolForKey("scaleY", false));
+    EXPECT_FLOAT_EQ(layer->getScaleY(), 1.0f);  // the report alone does not squeeze
+
+    layer->setSceneScale(layer);
+    EXPECT_FLOAT_EQ(layer->getScaleY(), 0.9f);
+    EXPECT_EQ(host.sentNames().back(), "showAd");
+}
 
 }  // namespace
