@@ -5,5 +5,6 @@
 loadAd::~loadAd() = default;
 
 void loadAd::loadInterAd(stage::Layer* layer, stage::Menu* menu) {
-    stage::log("loadInterAd: no host bridge yet, no advertisement overlay");
+    // The advertisement-loading overlay and the interstitial request come with the ads flow.
+    stage::log("loadInterAd: no advertisement overlay in this build");
 }
