@@ -7,6 +7,7 @@ AssetRequirements mainMenuRequirements();
 AssetRequirements selectionRequirements();
 AssetRequirements activitySceneRequirements();
 AssetRequirements levelUpRequirements();
+AssetRequirements shopingRequirements();
 AssetRequirements snapShotRequirements();
 
 const std::vector<AssetRequirements>& allAssetRequirements() {
@@ -16,6 +17,7 @@ const std::vector<AssetRequirements>& allAssetRequirements() {
         selectionRequirements(),
         activitySceneRequirements(),
         levelUpRequirements(),
+        shopingRequirements(),
         snapShotRequirements(),
     };
     return all;

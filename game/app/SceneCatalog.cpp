@@ -1,5 +1,6 @@
 #include "app/SceneCatalog.h"
 
+#include "scenes/activities/GamePlaySceneShoping.h"
 #include "scenes/flow/GamePlaySceneSelection.h"
 #include "scenes/flow/GamePlaySceneSnapShot.h"
 #include "scenes/flow/MainMenu.h"
@@ -20,6 +21,7 @@ const SceneEntry kScenes[] = {
     {"MainMenu", &MainMenu::createScene},
     {"GamePlaySceneSelection", &GamePlaySceneSelection::createScene},
     {"GamePlaySceneSnapShot", &GamePlaySceneSnapShot::createScene},
+    {"GamePlaySceneShoping", &GamePlaySceneShoping::createScene},
 };
 
 const char* const kActivities[] = {

@@ -1,5 +1,6 @@
 #include "autoplay/AutoplayRegistry.h"
 
+#include "autoplay/activities/GamePlaySceneShopingAutoplayer.h"
 #include "autoplay/flow/LevelUpAutoplayer.h"
 #include "autoplay/flow/MainMenuAutoplayer.h"
 #include "autoplay/flow/SelectionAutoplayer.h"
@@ -26,6 +27,7 @@ const AutoplayerEntry kAutoplayers[] = {
     {"GamePlaySceneSelection", &make<SelectionAutoplayer>},
     {"LevelUp", &make<LevelUpAutoplayer>},
     {"GamePlaySceneSnapShot", &make<SnapShotAutoplayer>},
+    {"GamePlaySceneShoping", &make<GamePlaySceneShopingAutoplayer>},
 };
 
 }  // namespace

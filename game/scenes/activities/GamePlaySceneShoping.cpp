@@ -1,0 +1,436 @@
+#include "scenes/activities/GamePlaySceneShoping.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/AssetRequirements.h"
+#include "base/Random.h"
+#include "stage/action/actions.h"
+#include "stage/platform/log.h"
+#include "stage/timeline/scene_file.h"
+
+using stage::Vec2;
+
+namespace {
+
+constexpr const char* kSceneFile = "shoping.csb";
+constexpr const char* kCoinPanelFile = "coins.csb";
+constexpr const char* kPlantFile = "plant.csb";
+
+// Walk-in: wait, walk, stand, then the first wish.
+constexpr float kWalkInDelay = 2.0f;
+constexpr float kWalkInDuration = 5.0f;
+// The later walks (the shop's "inComing2" and "inComing3").
+constexpr float kWalkDuration = 3.333f;
+constexpr float kStandBeforeNext = 0.5f;
+// The plants start swaying one after another.
+constexpr float kPlantDelays[GamePlaySceneShoping::kPlantCount] = {0.0f, 0.55f, 0.88f};  // each after the one before
+// The fall of a dropped item into the basket: 0.2 + 0.5 + 0.2 + 0.83 = 1.73 s.
+constexpr float kFallFadeIn = 0.2f, kFallMove = 0.5f, kFallFadeOut = 0.2f, kAfterFall = 0.83f;
+constexpr float kCarriedFadeIn = 0.2f;
+// Checkout and payment.
+constexpr float kCounterDelay = 0.4f;
+constexpr float kBlinkDuration = 1.0f;
+constexpr int kBlinks = 4;
+constexpr float kCoinHintDelay = 1.0f;
+constexpr float kAfterCoin = 1.0f;
+constexpr float kPriceDelay = 0.3f;
+constexpr float kCoinBackDuration = 0.1f;
+const Vec2 kCoinBob{0, 14};
+constexpr float kCoinBobDuration = 0.3f;
+const Vec2 kCoinBurstPoint{420, 527};
+
+std::string numbered(const char* prefix, int i) { return prefix + std::to_string(i); }
+
+}  // namespace
+
+GamePlaySceneShoping::GamePlaySceneShoping() : ActivityScene(*activity::activityInfo(1)) {}
+
+// ---- creation ----
+
+bool GamePlaySceneShoping::initSceneNodes() {
+    auto find = [this](std::initializer_list<std::string> path, const char* shown) {
+        stage::Node* node = rootNode->getChildByPath(path);
+        if (!node) stage::log("activity 1: no node \"%s\" in \"%s\"", shown, kSceneFile);
+        return node;
+    };
+
+    shopNode = find({"bg"}, "bg");
+    if (shopNode) {
+        indiParticle = dynamic_cast<stage::ParticleSystem*>(shopNode->getChildByName("indi"));
+        if (!indiParticle) stage::log("activity 1: \"bg/indi\" in \"%s\" is not a particle system", kSceneFile);
+    }
+    for (int i = 0; i < kItemCount; ++i) {
+        shelfItems[i] = find({"bg", numbered("item_", i)}, "bg/item_i");
+        carriedItems[i] = find({"mainGirl", "Bone_1", numbered("item_", i)}, "mainGirl/Bone_1/item_i");
+    }
+    for (int i = 0; i < kPlantCount; ++i) plants[i] = find({"bg", numbered("plant_", i)}, "bg/plant_i");
+    priceNode = find({"bg", "machine", "price"}, "bg/machine/price");
+    itemsOnCounter = find({"bg", "machine", "itemsC"}, "bg/machine/itemsC");
+    dropZone = find({"touchLoc"}, "touchLoc");
+    fallItem = dynamic_cast<stage::Sprite*>(find({"mainGirl", "Bone_1", "fallItem"}, "mainGirl/Bone_1/fallItem"));
+    ideaItem = dynamic_cast<stage::Sprite*>(
+        find({"mainGirl", "center", "ideaB", "ideaItem"}, "mainGirl/center/ideaB/ideaItem"));
+    coinPanel = find({"coins"}, "coins");
+    coinSlot = find({"coins", "bg", "touchLoc"}, "coins/bg/touchLoc");
+    for (int i = 0; i < kCoinCount; ++i) {
+        coins[i] = find({"coins", "bg", numbered("coin_", i)}, "coins/bg/coin_i");
+        if (coins[i]) coinHome[i] = coins[i]->getPosition();
+    }
+    if (fallItem) fallItemHome = fallItem->getPosition();
+    coinPanelTimeline = stage::SceneFile::createTimeline(kCoinPanelFile);
+
+    if (indiParticle) indiParticle->stopSystem();
+
+    // The plants sway from the start, one after another (timed once the scene runs).
+    std::vector<stage::FiniteTimeAction*> sway;
+    for (int i = 0; i < kPlantCount; ++i) {
+        plantTimelines[i] = stage::SceneFile::createTimeline(kPlantFile);
+        if (plants[i] && plantTimelines[i]) plants[i]->runAction(plantTimelines[i].get());
+        stage::WeakPtr<stage::Timeline> plant(plantTimelines[i].get());
+        auto start = [plant] {
+            if (stage::Timeline* timeline = plant.get()) timeline->play("action1", true);
+        };
+        if (i == 0) {
+            start();
+            continue;
+        }
+        sway.push_back(stage::DelayTime::create(kPlantDelays[i]));
+        sway.push_back(stage::CallFunc::create(start));
+    }
+    runAction(stage::Sequence::create(sway));
+
+    dragSprite = stage::Sprite::create(itemPicture(0));
+    if (dragSprite) {
+        dragSprite->setPosition(320, 480);
+        dragSprite->setVisible(false);
+        addChild(dragSprite.get(), 10);
+    }
+    return true;
+}
+
+void GamePlaySceneShoping::attachSceneTimelines() {
+    if (coinPanel && coinPanelTimeline) coinPanel->runAction(coinPanelTimeline.get());
+}
+
+// ---- staged sequences ----
+
+void GamePlaySceneShoping::playCoinPanel(const char* animation, bool loop) {
+    if (coinPanelTimeline) coinPanelTimeline->play(animation, loop);
+}
+
+void GamePlaySceneShoping::playPrincess(const char* animation, bool loop) {
+    if (princessTimeline) princessTimeline->play(animation, loop);
+}
+
+void GamePlaySceneShoping::startEntrySequence() {
+    runAction(stage::Sequence::create({
+        stage::DelayTime::create(kWalkInDelay),
+        stage::CallFunc::create([this] {
+            if (rootTimeline) rootTimeline->play("inComing", false);
+            playPrincess("walking", true);
+        }),
+        stage::DelayTime::create(kWalkInDuration),
+        stage::CallFunc::create([this] { playPrincess("base", false); }),
+        stage::DelayTime::create(kStandBeforeNext),
+        stage::CallFunc::create([this] { announceItem(0); }),
+    }));
+}
+
+void GamePlaySceneShoping::announceItem(int i) {
+    if (!validItem(i)) return;
+    if (ideaItem) ideaItem->setTexture(itemPicture(i));
+    playEffect("thought_bubble.mp3", false);
+    playPrincess("getIdea", false);
+    itemWanted[i] = true;
+    if (indiParticle && shelfItems[i]) {
+        indiParticle->setPosition(shelfItems[i]->getPosition());
+        indiParticle->resetSystem();
+    }
+}
+
+void GamePlaySceneShoping::startWalk(const char* shopAnimation, bool whoosh, std::function<void()> arrived) {
+    runAction(stage::Sequence::create({
+        stage::CallFunc::create([this, shopAnimation, whoosh] {
+            if (rootTimeline) rootTimeline->play(shopAnimation, false);
+            if (whoosh) playEffect("whooshOut.mp3", false);
+            playPrincess("walking", true);
+        }),
+        stage::DelayTime::create(kWalkDuration),
+        stage::CallFunc::create([this] { playPrincess("base", false); }),
+        stage::DelayTime::create(kStandBeforeNext),
+        stage::CallFunc::create(std::move(arrived)),
+    }));
+}
+
+void GamePlaySceneShoping::afterItemPlaced(int i) {
+    if (littleExpParticle && dropZone) {
+        littleExpParticle->setPosition(dropZone->getPosition());
+        littleExpParticle->resetSystem();
+    }
+    if (i == kLastOfFirstStretch) {
+        startWalk("inComing2", false, [this] {
+            enableSceneTouch();
+            announceItem(kLastOfFirstStretch + 1);
+        });
+    } else if (i == kLastItem) {
+        startWalk("inComing3", true, [this] { arriveAtCheckout(); });
+    } else {
+        enableSceneTouch();
+        announceItem(i + 1 == kNeverWanted ? kNeverWanted + 1 : i + 1);
+    }
+}
+
+void GamePlaySceneShoping::arriveAtCheckout() {
+    enableSceneTouch();
+    if (!itemsOnCounter) return;
+    itemsOnCounter->runAction(stage::Sequence::create({
+        stage::DelayTime::create(kCounterDelay),
+        stage::Show::create(),
+        stage::Blink::create(kBlinkDuration, kBlinks),
+        stage::CallFunc::create([this] {
+            playCoinPanel("inComing", false);
+            playEffect("whooshOut.mp3", false);
+        }),
+        stage::DelayTime::create(kCoinHintDelay),
+        stage::CallFunc::create([this] {
+            playCoinPanel("indication_0", true);
+            coinEnabled[0] = true;
+            bobCoin(0);
+        }),
+    }));
+}
+
+void GamePlaySceneShoping::bobCoin(int i) {
+    if (validCoin(i)) shakeNodeEase(coins[i].get(), kCoinBob.x, kCoinBob.y, kCoinBobDuration);
+}
+
+void GamePlaySceneShoping::afterCoinInserted(int i) {
+    if (littleExpParticle) {
+        littleExpParticle->setPosition(kCoinBurstPoint);
+        littleExpParticle->resetSystem();
+    }
+    if (i + 1 < kCoinCount) {
+        coinEnabled[i + 1] = true;
+        bobCoin(i + 1);
+        return;
+    }
+    if (!priceNode) {
+        finishShopping();
+        return;
+    }
+    priceNode->runAction(stage::Sequence::create({
+        stage::DelayTime::create(kPriceDelay),
+        stage::CallFunc::create([this] {
+            playCoinPanel("outGoing", false);
+            playEffect("jump_0.mp3", false);
+        }),
+        stage::Show::create(),
+        stage::Blink::create(kBlinkDuration, kBlinks),
+        stage::CallFunc::create([this] { finishShopping(); }),
+    }));
+}
+
+void GamePlaySceneShoping::finishShopping() { handOffToEndPanel(); }
+
+// ---- touches ----
+
+Vec2 GamePlaySceneShoping::inParentOf(const stage::Node* node, const Vec2& layerPoint) const {
+    const stage::Node* parent = node->getParent();
+    if (!parent || parent == this) return layerPoint;
+    return parent->convertToNodeSpace(convertToWorldSpace(layerPoint));
+}
+
+bool GamePlaySceneShoping::sceneTouchBegan(stage::Touch*, stage::Event*, const Vec2& layerPoint) {
+    // Items and coins interleave: item 0, coin 0, item 1, coin 1, item 2, coin 2, item 3 … item 11.
+    for (int i = 0; i < kItemCount; ++i) {
+        if (pickItem(i, layerPoint)) return true;
+        if (i < kCoinCount && pickCoin(i, layerPoint)) return true;
+    }
+    return false;
+}
+
+bool GamePlaySceneShoping::pickItem(int i, const Vec2& layerPoint) {
+    stage::Node* item = shelfItems[i].get();
+    if (!item || itemDragging[i] || !itemWanted[i] || !hitInLayer(item, layerPoint)) return false;
+    if (i == 0) playCoinPanel("indication", true);  // the drag hint, for the first item only
+    item->setVisible(false);
+    if (dragSprite) {
+        dragSprite->setTexture(itemPicture(i));
+        dragSprite->setVisible(true);
+        dragSprite->setPosition(layerPoint);
+    }
+    if (indiParticle) indiParticle->stopSystem();
+    itemDragging[i] = true;
+    currentItem = i;
+    if (moveParticle) {
+        moveParticle->setPosition(layerPoint);
+        moveParticle->resetSystem();
+    }
+    playEffect("move_sound.mp3", false);
+    return true;
+}
+
+bool GamePlaySceneShoping::pickCoin(int i, const Vec2& layerPoint) {
+    stage::Node* coin = coins[i].get();
+    if (!coin || coinDragging[i] || !coinEnabled[i] || !hitInLayer(coin, layerPoint)) return false;
+    currentCoin = i;
+    coinDragging[i] = true;
+    coin->stopAllActions();
+    playCoinPanel("base_0", true);
+    if (moveParticle) {
+        moveParticle->setPosition(layerPoint);
+        moveParticle->resetSystem();
+    }
+    playEffect("move_sound.mp3", false);
+    return true;
+}
+
+void GamePlaySceneShoping::onTouchMoved(stage::Touch* touch, stage::Event*) {
+    const Vec2 point = touchInLayer(touch);
+    if (itemDragging[currentItem]) dragItem(point);
+    else if (coinDragging[currentCoin]) dragCoin(point);
+}
+
+void GamePlaySceneShoping::dragItem(const Vec2& layerPoint) {
+    if (dragSprite) dragSprite->setPosition(layerPoint);
+    if (moveParticle) moveParticle->setPosition(layerPoint);
+    if (hitInLayer(dropZone.get(), layerPoint)) placeItem(currentItem);
+}
+
+void GamePlaySceneShoping::placeItem(int i) {
+    playCoinPanel("base", true);
+    if (dragSprite) dragSprite->setVisible(false);
+    if (moveParticle) moveParticle->stopSystem();
+    itemDragging[i] = false;
+    itemWanted[i] = false;
+    playSuccessSound();
+    playEffect("sounds/mu_" + std::to_string(gameRandom() % 8) + ".mp3", false);
+    playEffect("treatment_board.mp3", false);
+    disableSceneTouch();
+    playEffect("jump_0.mp3", false);
+
+    stage::Node* carried = carriedItems[i].get();
+    if (!fallItem || !carried) {
+        // Without the falling picture the wish still ends, after the same time.
+        runAction(stage::Sequence::create({
+            stage::DelayTime::create(kFallFadeIn + kFallMove + kFallFadeOut + kAfterFall),
+            stage::CallFunc::create([this, i] { afterItemPlaced(i); }),
+        }));
+        return;
+    }
+    fallItem->setTexture(itemPicture(i));
+    stage::RefPtr<stage::Node> carriedRef(carried);
+    fallItem->runAction(stage::Sequence::create({
+        stage::FadeIn::create(kFallFadeIn),
+        stage::MoveTo::create(kFallMove, carried->getPosition()),
+        stage::CallFunc::create([this, carriedRef] {
+            playPrincess("outIdea", false);
+            playEffect("thought_bubble.mp3", false);
+            // It fades in while the falling picture fades out, and stays.
+            carriedRef->runAction(stage::FadeIn::create(kCarriedFadeIn));
+        }),
+        stage::FadeOut::create(kFallFadeOut),
+        stage::Place::create(fallItemHome),
+        stage::DelayTime::create(kAfterFall),
+        stage::CallFunc::create([this, i] { afterItemPlaced(i); }),
+    }));
+}
+
+void GamePlaySceneShoping::dragCoin(const Vec2& layerPoint) {
+    stage::Node* coin = coins[currentCoin].get();
+    if (coin) coin->setPosition(inParentOf(coin, layerPoint));
+    if (moveParticle) moveParticle->setPosition(layerPoint);
+    if (hitInLayer(coinSlot.get(), layerPoint)) payCoin(currentCoin);
+}
+
+void GamePlaySceneShoping::payCoin(int i) {
+    if (moveParticle) moveParticle->stopSystem();
+    if (coins[i]) coins[i]->setVisible(false);
+    coinDragging[i] = false;
+    coinEnabled[i] = false;
+    playCoinPanel("getCoin", false);
+    playEffect("itemS.mp3", false);
+    runAction(stage::Sequence::create({
+        stage::DelayTime::create(kAfterCoin),
+        stage::CallFunc::create([this, i] { afterCoinInserted(i); }),
+    }));
+}
+
+void GamePlaySceneShoping::onTouchEnded(stage::Touch*, stage::Event*) {
+    if (itemDragging[currentItem]) returnItem(currentItem);
+    else if (coinDragging[currentCoin]) returnCoin(currentCoin);
+}
+
+void GamePlaySceneShoping::returnItem(int i) {
+    playEffect("wrong_tap1.mp3", false);
+    itemDragging[i] = false;
+    playCoinPanel("base", true);
+    if (indiParticle && shelfItems[i]) {
+        indiParticle->setPosition(shelfItems[i]->getPosition());
+        indiParticle->resetSystem();
+    }
+    if (dragSprite) dragSprite->setVisible(false);
+    if (moveParticle) moveParticle->stopSystem();
+    if (shelfItems[i]) shelfItems[i]->setVisible(true);
+}
+
+void GamePlaySceneShoping::returnCoin(int i) {
+    playEffect("wrong_tap1.mp3", false);
+    coinDragging[i] = false;
+    if (i == 0) playCoinPanel("indication_0", true);
+    if (moveParticle) moveParticle->stopSystem();
+    stage::Node* coin = coins[i].get();
+    if (!coin) return;
+    coin->runAction(stage::Sequence::create({
+        stage::MoveTo::create(kCoinBackDuration, coinHome[i]),
+        stage::CallFunc::create([this, i] { bobCoin(i); }),
+    }));
+}
+
+// ---- for tests and the autoplayer ----
+
+int GamePlaySceneShoping::wantedItem() const {
+    for (int i = 0; i < kItemCount; ++i)
+        if (itemWanted[i] && !itemDragging[i]) return i;
+    return -1;
+}
+
+int GamePlaySceneShoping::enabledCoin() const {
+    for (int i = 0; i < kCoinCount; ++i)
+        if (coinEnabled[i] && !coinDragging[i]) return i;
+    return -1;
+}
+
+// ---- assets ----
+
+AssetRequirements shopingRequirements() {
+    AssetRequirements r;
+    r.scene = "GamePlaySceneShoping";
+    std::vector<std::string> nodes = {"bg",           "bg/indi",  "bg/machine/price", "bg/machine/itemsC",
+                                      "touchLoc",     "mainGirl", "mainGirl/Bone_1/fallItem",
+                                      "mainGirl/center/ideaB/ideaItem", "coins", "coins/bg/touchLoc"};
+    for (int i = 0; i < GamePlaySceneShoping::kItemCount; ++i) {
+        nodes.push_back(numbered("bg/item_", i));
+        nodes.push_back(numbered("mainGirl/Bone_1/item_", i));
+    }
+    for (int i = 0; i < GamePlaySceneShoping::kPlantCount; ++i) nodes.push_back(numbered("bg/plant_", i));
+    for (int i = 0; i < GamePlaySceneShoping::kCoinCount; ++i) nodes.push_back(numbered("coins/bg/coin_", i));
+    r.sceneFiles = {
+        {kSceneFile, nodes, {"inComing", "inComing2", "inComing3"}},
+        {"princessShoping.csb", {}, {"walking", "base", "getIdea", "outIdea", "blinking"}},
+        {kCoinPanelFile,
+         {"bg", "bg/touchLoc", "bg/coin_0", "bg/coin_1", "bg/coin_2"},
+         {"indication", "base", "indication_0", "base_0", "getCoin", "inComing", "outGoing"}},
+        {kPlantFile, {}, {"action1"}},
+    };
+    r.files = AssetRequirements::numbered("shopItem/", 0, GamePlaySceneShoping::kItemCount - 1, ".png");
+    for (const char* sound : {"play_1.mp3", "thought_bubble.mp3", "move_sound.mp3", "wrong_tap1.mp3",
+                              "treatment_board.mp3", "jump_0.mp3", "whooshOut.mp3", "itemS.mp3"})
+        r.files.emplace_back(sound);
+    for (const std::string& sound : AssetRequirements::numbered("sounds/success_", 0, 2, ".mp3"))
+        r.files.push_back(sound);
+    for (const std::string& sound : AssetRequirements::numbered("sounds/mu_", 0, 7, ".mp3")) r.files.push_back(sound);
+    return r;
+}

@@ -1,0 +1,139 @@
+#pragma once
+// Shopping (activity 1): the princess walks through a shop in three
+// stretches; each time she thinks of an item the player drags it from the
+// shelf into her basket (eleven items: 0 … 9, then 11; item 10 is never
+// wanted). At the checkout the player drags three coins, one after the other,
+// into the cash machine's slot; the price lights up and the end panel shows.
+//
+// Items are dropped as soon as the finger enters the drop zone, while it is
+// still down; a release short of the target sends the item or coin home,
+// still ready. The touch gate is closed while an item falls and while she
+// walks; paying a coin leaves it open.
+
+#include <functional>
+#include <string>
+
+#include "base/SceneFactory.h"
+#include "scenes/activities/ActivityScene.h"
+#include "stage/core/ref.h"
+#include "stage/math/geometry.h"
+#include "stage/particles/particle_system.h"
+#include "stage/scene/node.h"
+#include "stage/scene/sprite.h"
+#include "stage/timeline/timeline.h"
+
+class GamePlaySceneShoping : public ActivityScene {
+public:
+    static constexpr int kItemCount = 12;
+    static constexpr int kCoinCount = 3;
+    static constexpr int kPlantCount = 3;
+    // Ends the first stretch (a walk follows), is skipped, and is the last item.
+    static constexpr int kLastOfFirstStretch = 4;
+    static constexpr int kNeverWanted = 10;
+    static constexpr int kLastItem = 11;
+
+    static GamePlaySceneShoping* create() { return SceneFactory::createLayer<GamePlaySceneShoping>(); }
+    static stage::Scene* createScene() { return SceneFactory::createScene<GamePlaySceneShoping>(); }
+
+    // The princess thinks of item i: bubble picture, voice, "getIdea", the
+    // highlight on the shelf item.
+    void announceItem(int i);
+    // The item has landed in the basket: the next item, a walk, or the checkout.
+    void afterItemPlaced(int i);
+    // The goods go on the counter, the coin panel comes in, coin 0 is ready.
+    void arriveAtCheckout();
+    // One second after coin i went into the slot: the next coin, or the price.
+    void afterCoinInserted(int i);
+    // The end panel (number 2).
+    void finishShopping();
+
+    // --- for tests and the autoplayer ---
+    // The item the princess wants now and that no finger holds; -1 when none.
+    int wantedItem() const;
+    // The coin that may be picked up now; -1 when none.
+    int enabledCoin() const;
+    bool isItemWanted(int i) const { return validItem(i) && itemWanted[i]; }
+    bool isItemDragging(int i) const { return validItem(i) && itemDragging[i]; }
+    bool isCoinEnabled(int i) const { return validCoin(i) && coinEnabled[i]; }
+    bool isCoinDragging(int i) const { return validCoin(i) && coinDragging[i]; }
+    stage::Node* getShelfItem(int i) const { return validItem(i) ? shelfItems[i].get() : nullptr; }
+    stage::Node* getCarriedItem(int i) const { return validItem(i) ? carriedItems[i].get() : nullptr; }
+    stage::Node* getCoin(int i) const { return validCoin(i) ? coins[i].get() : nullptr; }
+    stage::Vec2 getCoinHome(int i) const { return validCoin(i) ? coinHome[i] : stage::Vec2(); }
+    stage::Node* getDropZone() const { return dropZone.get(); }
+    stage::Node* getCoinSlot() const { return coinSlot.get(); }
+    stage::Node* getShopNode() const { return shopNode.get(); }
+    stage::Node* getPriceNode() const { return priceNode.get(); }
+    stage::Node* getItemsOnCounter() const { return itemsOnCounter.get(); }
+    stage::Node* getFallItem() const { return fallItem.get(); }
+    stage::Sprite* getDragSprite() const { return dragSprite.get(); }
+    stage::ParticleSystem* getIndiParticle() const { return indiParticle.get(); }
+    stage::Timeline* getCoinPanelTimeline() const { return coinPanelTimeline.get(); }
+    stage::Timeline* getPlantTimeline(int i) const {
+        return i >= 0 && i < kPlantCount ? plantTimelines[i].get() : nullptr;
+    }
+    stage::Timeline* getShopTimeline() const { return rootTimeline.get(); }
+    stage::Timeline* getPrincessTimeline() const { return princessTimeline.get(); }
+    stage::Timeline* getPrincessTimelineB() const { return princessTimelineB.get(); }
+    stage::Sprite* getHomeButton() const { return homeButton.get(); }
+    stage::Sprite* getNextButton() const { return nextButton.get(); }
+
+    static std::string itemPicture(int i) { return "shopItem/" + std::to_string(i) + ".png"; }
+
+protected:
+    friend class SceneFactory;
+    GamePlaySceneShoping();
+
+    bool initSceneNodes() override;
+    void attachSceneTimelines() override;
+    void startEntrySequence() override;
+    bool sceneTouchBegan(stage::Touch* touch, stage::Event* event, const stage::Vec2& layerPoint) override;
+    void onTouchMoved(stage::Touch* touch, stage::Event* event) override;
+    void onTouchEnded(stage::Touch* touch, stage::Event* event) override;
+
+private:
+    static bool validItem(int i) { return i >= 0 && i < kItemCount; }
+    static bool validCoin(int i) { return i >= 0 && i < kCoinCount; }
+
+    bool pickItem(int i, const stage::Vec2& layerPoint);
+    bool pickCoin(int i, const stage::Vec2& layerPoint);
+    void dragItem(const stage::Vec2& layerPoint);
+    void dragCoin(const stage::Vec2& layerPoint);
+    void placeItem(int i);
+    void payCoin(int i);
+    void returnItem(int i);
+    void returnCoin(int i);
+    void startWalk(const char* shopAnimation, bool whoosh, std::function<void()> arrived);
+    void bobCoin(int i);
+    void playCoinPanel(const char* animation, bool loop);
+    void playPrincess(const char* animation, bool loop);
+    // The touch point in the space of `node`'s parent.
+    stage::Vec2 inParentOf(const stage::Node* node, const stage::Vec2& layerPoint) const;
+
+    bool itemWanted[kItemCount] = {};
+    bool itemDragging[kItemCount] = {};
+    bool coinEnabled[kCoinCount] = {};
+    bool coinDragging[kCoinCount] = {};
+    int currentItem = 0;
+    int currentCoin = 0;
+    stage::Vec2 coinHome[kCoinCount];
+    stage::Vec2 fallItemHome;
+    stage::RefPtr<stage::Sprite> dragSprite;
+
+    // Nodes of "shoping.csb".
+    stage::RefPtr<stage::Node> shopNode;                   // "bg"
+    stage::RefPtr<stage::ParticleSystem> indiParticle;     // "bg" → "indi"
+    stage::RefPtr<stage::Node> shelfItems[kItemCount];     // "bg" → "item_i"
+    stage::RefPtr<stage::Node> plants[kPlantCount];        // "bg" → "plant_i"
+    stage::RefPtr<stage::Timeline> plantTimelines[kPlantCount];
+    stage::RefPtr<stage::Node> priceNode;                  // "bg" → "machine" → "price"
+    stage::RefPtr<stage::Node> itemsOnCounter;             // "bg" → "machine" → "itemsC"
+    stage::RefPtr<stage::Node> dropZone;                   // "touchLoc"
+    stage::RefPtr<stage::Sprite> fallItem;                 // "mainGirl" → "Bone_1" → "fallItem"
+    stage::RefPtr<stage::Node> carriedItems[kItemCount];   // "mainGirl" → "Bone_1" → "item_i"
+    stage::RefPtr<stage::Sprite> ideaItem;                 // "mainGirl" → "center" → "ideaB" → "ideaItem"
+    stage::RefPtr<stage::Node> coinPanel;                  // "coins"
+    stage::RefPtr<stage::Timeline> coinPanelTimeline;
+    stage::RefPtr<stage::Node> coins[kCoinCount];          // "coins" → "bg" → "coin_i"
+    stage::RefPtr<stage::Node> coinSlot;                   // "coins" → "bg" → "touchLoc"
+};
