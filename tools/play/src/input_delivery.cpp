@@ -69,6 +69,12 @@ void InputDelivery::deliver(const InputEvent& e) {
     }
 }
 
+InputScript InputDelivery::recording() const {
+    InputScript script = *recording_;
+    script.endFrame = stage::Director::getInstance()->getFrameCount();
+    return script;
+}
+
 void InputDelivery::startRecording(const InputScript& setup) {
     recording_ = setup;
     recording_->events.clear();

@@ -31,7 +31,8 @@ public:
     // Starts keeping every delivered event (with its frame) in `recording()`.
     void startRecording(const InputScript& setup);
     bool isRecording() const { return recording_.has_value(); }
-    const InputScript& recording() const { return *recording_; }
+    // What was recorded so far; its endFrame is the frames run until now.
+    InputScript recording() const;
 
     bool fingerDown() const { return bool(touch_); }
 

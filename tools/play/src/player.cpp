@@ -160,15 +160,20 @@ private:
         }
         stage::Log::clear();  // the engine keeps lines for tests; the trace has them
 
-        // A replay ends a little after its last event, unless a play time was given.
-        if (script_ && o_.maxSeconds <= 0 && nextEvent_ >= script_->events.size() &&
-            double(director->getFrameCount()) >=
-                double(script_->lastFrame()) + o_.replayTail / GameSession::kFrame - 1e-6)
+        // A replay lasts as long as the recorded run, or ends a little after its
+        // last event; a play time given on the command line wins.
+        if (script_ && o_.maxSeconds <= 0 && nextEvent_ >= script_->events.size() && replayOver())
             stopReason_ = "the script has been replayed";
         else if (untilReached_)
             stopReason_ = o_.untilScene + " has come in";
         else if (o_.maxSeconds > 0 && now + 1e-9 >= o_.maxSeconds)
             stopReason_ = "the time given has run out";
+    }
+
+    bool replayOver() const {
+        const double frames = double(stage::Director::getInstance()->getFrameCount());
+        if (script_->endFrame) return frames >= double(*script_->endFrame);
+        return frames >= double(script_->lastFrame()) + o_.replayTail / GameSession::kFrame - 1e-6;
     }
 
     void watchScenes(bool drawn) {

@@ -171,6 +171,11 @@ std::optional<InputScript> parseInputScript(const std::string& text, std::string
             if (!json_is_integer(seed)) throw ScriptError{"\"seed\" must be a whole number"};
             script.seed = long(json_integer_value(seed));
         }
+        if (json_t* end = json_object_get(root.get(), "endFrame")) {
+            if (!json_is_integer(end) || json_integer_value(end) < 0)
+                throw ScriptError{"\"endFrame\" must be a whole number of frames >= 0"};
+            script.endFrame = std::uint64_t(json_integer_value(end));
+        }
         json_t* events = json_object_get(root.get(), "events");
         if (!json_is_array(events)) throw ScriptError{"\"events\" must be a list"};
         std::vector<InputEvent> out;
@@ -207,6 +212,7 @@ std::string serializeInputScript(const InputScript& script) {
                             json_pack("[II]", json_int_t(script.screen->width), json_int_t(script.screen->height)));
     if (script.startScene) json_object_set_new(root.get(), "scene", json_string(script.startScene->c_str()));
     if (script.seed) json_object_set_new(root.get(), "seed", json_integer(*script.seed));
+    if (script.endFrame) json_object_set_new(root.get(), "endFrame", json_integer(json_int_t(*script.endFrame)));
     json_t* events = json_array();
     json_object_set_new(root.get(), "events", events);
     for (const InputEvent& e : script.events) {

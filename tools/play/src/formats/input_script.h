@@ -33,6 +33,8 @@ struct InputScript {
     std::optional<stage::Size> screen;
     std::optional<std::string> startScene;
     std::optional<long> seed;
+    // Frames the recorded run lasted: a replay runs as long (else a little past the last event).
+    std::optional<std::uint64_t> endFrame;
     // Primitive events in delivery order (sorted by frame, stable).
     std::vector<InputEvent> events;
 

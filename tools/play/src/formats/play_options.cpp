@@ -179,7 +179,8 @@ autoplayer, then writes the last screen to photo.png.
   --seconds S               stop after S seconds of game time
   --until-scene NAME        stop once the scene NAME has come in
   --scene-timeout S         fail when one scene lasts longer (default 600)
-  --replay-tail S           game seconds run after a script's last event (default 1)
+  --replay-tail S           game seconds run after a script's last event, for
+                            scripts that do not say how long their run was (default 1)
   --pack DIR                the asset pack (default: next to the program)
   --writable DIR            the game's writable folder (default: a temporary one)
   --no-render               do not draw frames that nothing asks for

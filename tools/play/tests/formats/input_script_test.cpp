@@ -96,6 +96,7 @@ TEST(InputScript, RejectsMalformedScriptsWithAReason) {
         {R"({"events": [{"frame": 1, "back": 1}]})", "\"back\" must be true"},
         {R"({"events": [], "screen": [0, 10]})", "\"screen\""},
         {R"({"events": [], "frameRate": 0})", "\"frameRate\""},
+        {R"({"events": [], "endFrame": -1})", "\"endFrame\""},
         {R"({"events": [], "events": []})", "line 1"},
     };
     for (const Case& c : cases) {
@@ -110,6 +111,7 @@ TEST(InputScript, SerializedRecordingsReadBackToTheSameEventsAndSetup) {
     rec.screen = stage::Size(720, 1280);
     rec.startScene = "GamePlaySceneSelection";
     rec.seed = -3;
+    rec.endFrame = 95;
     // Coordinates as a scaled window gives them: not short decimals.
     rec.events = {
         {0, InputKind::TouchDown, {320.0f / 1.125f, 0.1f}},
@@ -126,5 +128,6 @@ TEST(InputScript, SerializedRecordingsReadBackToTheSameEventsAndSetup) {
     EXPECT_EQ(back->screen, rec.screen);
     EXPECT_EQ(back->startScene, rec.startScene);
     EXPECT_EQ(back->seed, rec.seed);
+    EXPECT_EQ(back->endFrame, rec.endFrame);
     EXPECT_EQ(vcplay::serializeInputScript(*back), text);
 }

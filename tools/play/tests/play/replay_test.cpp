@@ -64,21 +64,20 @@ TEST(Replay, AShippedRecordingGivesTheSameTraceTwice) {
 }
 
 TEST(Replay, ARecordedRunReplaysToItsOwnTrace) {
-    // The autoplayers play for a while and their input is recorded, the way the
-    // desktop player records a mouse; the replay must do exactly what they did.
+    // The autoplayers play and their input is recorded, the way the desktop
+    // player records a mouse; the replay must do exactly what they did, for as
+    // long as the recorded run lasted.
     vcplay::TemporaryFolder dir;
     const std::string rec = dir.path() + "/rec.json", t0 = dir.path() + "/t0.jsonl";
     const std::string t1 = dir.path() + "/t1.jsonl", t2 = dir.path() + "/t2.jsonl";
-    const std::string run = " --seconds 40 --size 480x720 --seed 11";
-    ASSERT_LE(play(run + " --record " + rec + " --trace " + t0), 1);  // 1: the autoplay may stop early
-    ASSERT_EQ(play("--replay " + rec + " --seconds 40 --trace " + t1), 0);
-    ASSERT_EQ(play("--replay " + rec + " --seconds 40 --trace " + t2), 0);
+    // Status 1 would be an autoplayer stuck in an activity: a fault of its own, not of the replay.
+    ASSERT_LE(play("--seconds 40 --size 480x720 --seed 11 --record " + rec + " --trace " + t0), 1);
+    ASSERT_EQ(play("--replay " + rec + " --trace " + t1), 0);
+    ASSERT_EQ(play("--replay " + rec + " --trace " + t2), 0);
 
     const std::string recorded = withoutEndLine(readFile(t0));
-    const std::string replayed = withoutEndLine(readFile(t1));
     // The autoplayers did touch the game (the main menu's play button at least).
     ASSERT_NE(recorded.find("\"event\":\"input\""), std::string::npos);
-    // The recording run may have stopped before 40 s; up to there the replay is the same.
-    EXPECT_EQ(replayed.substr(0, recorded.size()), recorded);
+    EXPECT_EQ(withoutEndLine(readFile(t1)), recorded);
     EXPECT_EQ(readFile(t1), readFile(t2));
 }
