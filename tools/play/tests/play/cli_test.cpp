@@ -97,7 +97,8 @@ TEST(PlayCommandLine, TheDefaultPlayGoesFromLaunchThroughTheFlowAndWritesThePhot
     vcplay::TemporaryFolder tmp;
     const std::string work = tmp.path() + "/work";
     std::filesystem::create_directory(work);
-    RunResult r = play(work, "--size 320x480");
+    // The flow scenes take 15 s; the whole game is `make play`'s job.
+    RunResult r = play(work, "--size 320x480 --seconds 20");
     ASSERT_EQ(r.status, 0) << r.err << r.out;
     EXPECT_NE(r.out.find("scenes reached"), std::string::npos);
     EXPECT_NE(r.out.find(": Policy Splash MainMenu GamePlaySceneSelection"), std::string::npos) << r.out;
