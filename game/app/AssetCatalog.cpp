@@ -7,6 +7,7 @@ AssetRequirements mainMenuRequirements();
 AssetRequirements selectionRequirements();
 AssetRequirements activitySceneRequirements();
 AssetRequirements levelUpRequirements();
+AssetRequirements gamePlaySceneHairWishRequirements();
 AssetRequirements shopingRequirements();
 AssetRequirements snapShotRequirements();
 
@@ -17,6 +18,7 @@ const std::vector<AssetRequirements>& allAssetRequirements() {
         selectionRequirements(),
         activitySceneRequirements(),
         levelUpRequirements(),
+        gamePlaySceneHairWishRequirements(),
         shopingRequirements(),
         snapShotRequirements(),
     };

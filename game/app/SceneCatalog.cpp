@@ -1,5 +1,6 @@
 #include "app/SceneCatalog.h"
 
+#include "scenes/activities/GamePlaySceneHairWish.h"
 #include "scenes/activities/GamePlaySceneShoping.h"
 #include "scenes/flow/GamePlaySceneSelection.h"
 #include "scenes/flow/GamePlaySceneSnapShot.h"
@@ -21,6 +22,7 @@ const SceneEntry kScenes[] = {
     {"MainMenu", &MainMenu::createScene},
     {"GamePlaySceneSelection", &GamePlaySceneSelection::createScene},
     {"GamePlaySceneSnapShot", &GamePlaySceneSnapShot::createScene},
+    {"GamePlaySceneHairWish", &GamePlaySceneHairWish::createScene},
     {"GamePlaySceneShoping", &GamePlaySceneShoping::createScene},
 };
 

@@ -1,5 +1,6 @@
 #include "autoplay/AutoplayRegistry.h"
 
+#include "autoplay/activities/GamePlaySceneHairWishAutoplayer.h"
 #include "autoplay/activities/GamePlaySceneShopingAutoplayer.h"
 #include "autoplay/flow/LevelUpAutoplayer.h"
 #include "autoplay/flow/MainMenuAutoplayer.h"
@@ -26,6 +27,7 @@ const AutoplayerEntry kAutoplayers[] = {
     {"MainMenu", &make<MainMenuAutoplayer>},
     {"GamePlaySceneSelection", &make<SelectionAutoplayer>},
     {"LevelUp", &make<LevelUpAutoplayer>},
+    {"GamePlaySceneHairWish", &make<GamePlaySceneHairWishAutoplayer>},
     {"GamePlaySceneSnapShot", &make<SnapShotAutoplayer>},
     {"GamePlaySceneShoping", &make<GamePlaySceneShopingAutoplayer>},
 };
