@@ -459,6 +459,22 @@ TEST_F(Shopping, PayingACoinLeavesHomeWorking) {
     EXPECT_TRUE(world.effectPlayed("sounds/selection.mp3"));
 }
 
+TEST_F(Shopping, LeavingWhileThePriceShowsEndsNothingOnTheWayOut) {
+    playToCheckout();
+    double paid = 0;
+    for (int c = 0; c < Shop::kCoinCount; ++c) ASSERT_GE(paid = payCoin(c), 0);
+    // The price blinks; the end panel is 0.3 s away and the fade takes 0.5 s.
+    world.advance(kCoinCounted + kPriceShown - 0.3 - (world.time() - paid));
+    ASSERT_TRUE(scene->getPriceNode()->isVisible());
+    world.clearAudio();
+    world.tapNode(scene->getHomeButton());
+    ASSERT_TRUE(Director::getInstance()->isInTransition());
+    world.advance(0.45);
+    ASSERT_TRUE(Director::getInstance()->isInTransition());
+    EXPECT_EQ(scene->getEndPanel(), nullptr);
+    EXPECT_EQ(world.effectsPlayed(), std::vector<std::string>{"sounds/selection.mp3"});
+}
+
 // Next stores "cLevel" = 2 and runs the spa, once the spa is built.
 TEST_F(Shopping, PayingACoinLeavesNextWorking) {
     playToCheckout();
