@@ -345,15 +345,38 @@ TEST_F(HairWish, TheComputerShowsThreePicturesInOrderAndOnlyTheThirdEndsIt) {
     EXPECT_EQ(scene->nextTarget(), node("hairWishBtn/btn_2"));
 }
 
-TEST_F(HairWish, TheNextButtonStoresTheShoppingIndexAndRunsIt) {
+// Next stores "cLevel" = 1 and runs shopping, whenever the gate is open; what
+// the story had running stays silent during the fade.
+class HairWishNext : public HairWish, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HairWishNext, StoresTheShoppingIndexAndRunsIt) {
     if (!isActivityAvailable(1)) GTEST_SKIP() << "shopping is not built yet";
-    world.advance(6.0);
+    const bool duringClosingMessage = GetParam();
+    if (duringClosingMessage) {
+        playUntil("framePurse/frameCard/btn_2");
+        const double dropped = touchTarget();
+        ASSERT_GE(dropped, 0);
+        // Message 3 has begun; its voice is due 0.3 s after it.
+        world.advance(dropped + 1.2 + 0.66 + 3.0 + 0.1 - world.time());
+        ASSERT_GT(node("popUp/pop")->getScale(), 0.0f);
+    } else {
+        waitForTarget();
+    }
+    ASSERT_TRUE(gateOpen());
     world.settings().setIntegerForKey("cLevel", 0);
+    const double tapped = world.time();
     world.tap({570, 880});
     EXPECT_EQ(world.settings().getIntegerForKey("cLevel", -1), 1);
-    world.advance(0.6);
+    world.advance(0.45);
+    for (const stage::AudioEvent& e : world.audio())
+        if (e.call == "playEffect" && e.time >= tapped) EXPECT_EQ(e.file, "sounds/selection.mp3") << "at " << e.time;
+    world.advance(0.2);
     EXPECT_EQ(sceneNameOf(Director::getInstance()->getRunningScene()), "GamePlaySceneShoping");
 }
+
+INSTANTIATE_TEST_SUITE_P(HairWish, HairWishNext, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& param) {
+    return std::string(param.param ? "DuringTheClosingMessage" : "OnceTheCakeIsReady");
+});
 
 // The autoplayer's touches, delivered through the harness.
 class WorldInput : public AutoplayInput {

@@ -575,6 +575,12 @@ void GamePlaySceneHairWish::onTouchEnded(stage::Touch*, stage::Event*) {
     if (noteHeld[heldNote]) releaseNote();
 }
 
+void GamePlaySceneHairWish::onExitTransitionDidStart() {
+    if (pop) pop->stopAllActions();
+    if (moveParticle) moveParticle->stopAllActions();
+    ActivityScene::onExitTransitionDidStart();
+}
+
 // ---- assets ----
 
 AssetRequirements gamePlaySceneHairWishRequirements() {
