@@ -2,6 +2,7 @@
 // scenes need that an asset pack lacks. Exit status 1 when anything is missing.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "AssetCheck.h"
@@ -33,6 +34,9 @@ int main(int argc, char** argv) {
         else return usage();
     }
     stage::Log::setQuiet(!verbose);
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(pack, ec);
+    if (!ec) pack = absolute.lexically_normal().string();
 
     stage::FileUtils* files = stage::FileUtils::getInstance();
     files->setResourceRoot(pack);
