@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -31,7 +32,7 @@ WorldOptions onScreen(stage::Size screen) {
 void writePhoto(const World& world) {
     vc_test::TempAssets shot;
     const int w = int(world.options().screen.width), h = int(world.options().screen.height);
-    shot.picture(kPhoto, w, h, [](int x, int y) { return stage::Color4B(x % 256, y % 256, 128, 255); });
+    shot.picture(kPhoto, w, h, [](int x, int y) { return stage::Color4B{std::uint8_t(x % 256), std::uint8_t(y % 256), 128, 255}; });
     std::filesystem::copy_file(shot.root() + kPhoto, world.writablePath() + kPhoto);
 }
 

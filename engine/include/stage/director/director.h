@@ -25,7 +25,7 @@ namespace stage {
 
 class EventDispatcher;
 class Renderer;
-class RenderTarget;
+struct RenderTarget;
 class Scene;
 class Scheduler;
 class TextureCache;
