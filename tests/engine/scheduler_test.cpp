@@ -4,6 +4,7 @@
 #include <cmath>
 #include <thread>
 
+#include "stage/action/actions.h"
 #include "stage/core/scheduler.h"
 #include "stage/director/director.h"
 #include "stage/scene/scene.h"
@@ -145,6 +146,35 @@ TEST(Scheduler, TasksPostedFromAnotherThreadRunAtTheNextFrame) {
     EXPECT_TRUE(order.empty());
     s.world.step();
     EXPECT_EQ(order, (std::vector<int>{1, 2}));  // tasks before scheduled functions
+}
+
+}  // namespace
+}  // namespace stage
+
+namespace stage {
+namespace {
+
+// An action started from another action's callback takes its first step in the
+// next frame, whether its node's actions are walked before or after the caller's.
+TEST(Scheduler, ActionsStartedDuringAFrameFirstStepInTheNext) {
+    for (bool laterTarget : {false, true}) {
+        OnStage stage;
+        Node* other = Node::create();
+        stage.scene->addChild(other);
+        // Give both nodes an entry in the action list; `first` is walked first.
+        Node* first = laterTarget ? stage.node : other;
+        Node* second = laterTarget ? other : stage.node;
+        first->runAction(DelayTime::create(100));
+        second->runAction(DelayTime::create(100));
+        stage.world.step(1);
+
+        Node* started = laterTarget ? second : first;
+        first->runAction(CallFunc::create([started] { started->runAction(MoveBy::create(1.0f, Vec2(30, 0))); }));
+        stage.world.step(1);  // the callback runs; the move has not stepped yet
+        EXPECT_FLOAT_EQ(started->getPositionX(), 0.0f) << (laterTarget ? "later target" : "same target");
+        stage.world.step(1);  // first step: one frame of 1/30 s
+        EXPECT_NEAR(started->getPositionX(), 1.0f, 1e-4) << (laterTarget ? "later target" : "same target");
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "stage/core/scheduler.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -32,6 +33,9 @@ struct Timer {
 struct ActionSlot {
     Action* action;  // retained
     bool alive;
+    // The update during which it was added (0: outside an update); such an
+    // action takes its first step in the next frame, wherever its target stands.
+    std::uint64_t born = 0;
 };
 
 struct TargetEntry {
@@ -59,6 +63,7 @@ struct Scheduler::Impl {
     std::unordered_map<Node*, TargetEntry*> byTarget;
     bool actionsDirty = false;
     bool updating = false;
+    std::uint64_t updateSerial = 0;  // counts updates; actions added during one wait for the next
 
     std::mutex postedMutex;
     std::vector<std::function<void()>> posted;
@@ -178,7 +183,7 @@ void Scheduler::addAction(Action* action, Node* target) {
         impl_->byTarget.emplace(target, e);
     }
     action->retain();
-    e->actions.push_back(ActionSlot{action, true});
+    e->actions.push_back(ActionSlot{action, true, impl_->updating ? impl_->updateSerial : 0});
     ++e->liveCount;
     action->startWithTarget(target);
 }
@@ -253,6 +258,7 @@ void Scheduler::update(float dt) {
     m.running.clear();
 
     m.updating = true;
+    ++m.updateSerial;
 
     // Scheduled functions. A function runs as often as its interval fits into
     // the time accumulated; owners that are not in a running tree are paused.
@@ -279,7 +285,7 @@ void Scheduler::update(float dt) {
         if (e->liveCount == 0 || !e->target->isRunning()) continue;
         const std::size_t n = e->actions.size();
         for (std::size_t j = 0; j < n; ++j) {
-            if (!e->actions[j].alive) continue;
+            if (!e->actions[j].alive || e->actions[j].born == m.updateSerial) continue;
             Action* a = e->actions[j].action;
             a->step(dt);
             // The slot vector may have grown (reallocated) during the step: index again.
