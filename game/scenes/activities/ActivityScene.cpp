@@ -229,6 +229,14 @@ bool ActivityScene::onTouchBegan(stage::Touch* touch, stage::Event* event) {
     return sceneTouchBegan(touch, event, point);
 }
 
+void ActivityScene::onExitTransitionDidStart() {
+    // The scene is leaving, whichever way (home, next, a panel button): the
+    // sequences on its nodes must not go on through the fade (sounds, an end
+    // panel on a scene that goes), so everything below the layer stops here.
+    cleanup();
+    loadAd::onExitTransitionDidStart();
+}
+
 void ActivityScene::leaveScene() {
     dispatcher()->removeAllEventListeners();
     stopAllActions();

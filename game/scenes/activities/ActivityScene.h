@@ -114,6 +114,8 @@ protected:
     // Entering (positions, particles, timelines) and the entry-finished step.
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
+    // The fade out has started: every action and scheduled function below the layer stops.
+    void onExitTransitionDidStart() override;
 
     // --- hooks ---
     // Creation step 7: the scene's own state; false fails the creation.

@@ -575,12 +575,6 @@ void GamePlaySceneHairWish::onTouchEnded(stage::Touch*, stage::Event*) {
     if (noteHeld[heldNote]) releaseNote();
 }
 
-void GamePlaySceneHairWish::onExitTransitionDidStart() {
-    if (pop) pop->stopAllActions();
-    if (moveParticle) moveParticle->stopAllActions();
-    ActivityScene::onExitTransitionDidStart();
-}
-
 // ---- assets ----
 
 AssetRequirements gamePlaySceneHairWishRequirements() {

@@ -51,9 +51,6 @@ protected:
     bool sceneTouchBegan(stage::Touch* touch, stage::Event* event, const stage::Vec2& layerPoint) override;
     void onTouchMoved(stage::Touch* touch, stage::Event* event) override;
     void onTouchEnded(stage::Touch* touch, stage::Event* event) override;
-    // Leaving stops the layer's actions; the message running on the pop-up
-    // and its particle must not go on sounding during the fade either.
-    void onExitTransitionDidStart() override;
 
 private:
     // One step of a stage: wait `delay` seconds, then run `run`.

@@ -114,14 +114,6 @@ void GamePlaySceneShoping::attachSceneTimelines() {
     if (coinPanel && coinPanelTimeline) coinPanel->runAction(coinPanelTimeline.get());
 }
 
-void GamePlaySceneShoping::onExitTransitionDidStart() {
-    // The layer's own actions are stopped by the leaving clean-up; these would
-    // otherwise go on through the fade (sounds, the end panel on a scene that goes).
-    for (stage::Node* node : {static_cast<stage::Node*>(fallItem.get()), itemsOnCounter.get(), priceNode.get()})
-        if (node) node->stopAllActions();
-    ActivityScene::onExitTransitionDidStart();
-}
-
 // ---- staged sequences ----
 
 void GamePlaySceneShoping::playCoinPanel(const char* animation, bool loop) {

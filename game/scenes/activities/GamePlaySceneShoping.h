@@ -88,7 +88,6 @@ protected:
     void attachSceneTimelines() override;
     void startEntrySequence() override;
     // Leaving (home, next): the sequences run on the shop's nodes stop with the layer's.
-    void onExitTransitionDidStart() override;
     bool sceneTouchBegan(stage::Touch* touch, stage::Event* event, const stage::Vec2& layerPoint) override;
     void onTouchMoved(stage::Touch* touch, stage::Event* event) override;
     void onTouchEnded(stage::Touch* touch, stage::Event* event) override;
