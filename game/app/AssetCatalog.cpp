@@ -10,6 +10,9 @@ AssetRequirements levelUpRequirements();
 AssetRequirements gamePlaySceneHairWishRequirements();
 AssetRequirements shopingRequirements();
 AssetRequirements snapShotRequirements();
+AssetRequirements exitMenuRequirements();
+AssetRequirements mainAdRequirements();
+AssetRequirements adLoadingOverlayRequirements();
 
 const std::vector<AssetRequirements>& allAssetRequirements() {
     static const std::vector<AssetRequirements> all = {
@@ -21,6 +24,9 @@ const std::vector<AssetRequirements>& allAssetRequirements() {
         gamePlaySceneHairWishRequirements(),
         shopingRequirements(),
         snapShotRequirements(),
+        exitMenuRequirements(),
+        mainAdRequirements(),
+        adLoadingOverlayRequirements(),
     };
     return all;
 }
