@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/autoreleased.h"
 #include "stage/action/actions.h"
 #include "stage/director/director.h"
 #include "stage/render/texture_cache.h"
@@ -18,8 +19,7 @@ Animate* Animate::create(const std::vector<std::string>& files, float delayPerFr
     a->frames_ = std::move(frames);
     a->delay_ = delayPerFrame;
     a->loops_ = loops;
-    a->autorelease();
-    return a;
+    return detail::autoreleased(a);
 }
 
 void Animate::startWithTarget(Node* target) {
@@ -44,8 +44,7 @@ Animate* Animate::clone() const {
     a->frames_ = frames_;
     a->delay_ = delay_;
     a->loops_ = loops_;
-    a->autorelease();
-    return a;
+    return detail::autoreleased(a);
 }
 
 }  // namespace stage

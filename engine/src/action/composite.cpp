@@ -6,21 +6,17 @@
 // and in order, whether the parent is stepped or set by an enclosing ease.
 #include <algorithm>
 
+#include "core/autoreleased.h"
 #include "stage/action/actions.h"
 #include "stage/scene/node.h"
 #include "time_epsilon.h"
 
 namespace stage {
 
+using detail::autoreleased;
 using detail::kTimeEpsilon;
 
 namespace {
-template <class T>
-T* autoreleased(T* action) {
-    action->autorelease();
-    return action;
-}
-
 std::vector<FiniteTimeAction*> retainedCopies(const std::vector<FiniteTimeAction*>& actions) {
     std::vector<FiniteTimeAction*> out;
     out.reserve(actions.size());

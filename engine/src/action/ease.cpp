@@ -1,6 +1,7 @@
 // Easing: remaps the progress of the wrapped action.
 #include <cmath>
 
+#include "core/autoreleased.h"
 #include "stage/action/actions.h"
 
 namespace stage {
@@ -51,8 +52,7 @@ EaseAction* EaseAction::create(FiniteTimeAction* inner, Curve curve) {
     e->inner_ = inner;
     e->curve_ = curve;
     e->duration_ = inner->getDuration();
-    e->autorelease();
-    return e;
+    return detail::autoreleased(e);
 }
 
 EaseAction::~EaseAction() {

@@ -1,16 +1,11 @@
 // Instant actions: callbacks and one-shot property changes.
+#include "core/autoreleased.h"
 #include "stage/action/actions.h"
 #include "stage/scene/node.h"
 
 namespace stage {
 
-namespace {
-template <class T>
-T* autoreleased(T* action) {
-    action->autorelease();
-    return action;
-}
-}  // namespace
+using detail::autoreleased;
 
 CallFunc* CallFunc::create(std::function<void()> fn) {
     auto* a = new CallFunc;

@@ -1,19 +1,16 @@
 // Actions that change one property of the target over their duration.
 #include <cmath>
 
+#include "core/autoreleased.h"
 #include "stage/action/actions.h"
 #include "stage/scene/node.h"
 #include "stage/ui/progress_bar.h"
 
 namespace stage {
 
-namespace {
-template <class T>
-T* autoreleased(T* action) {
-    action->autorelease();
-    return action;
-}
+using detail::autoreleased;
 
+namespace {
 // Exact at both ends, so a finished action leaves the target exactly at its goal.
 float lerp(float from, float to, float t) { return t <= 0 ? from : t >= 1 ? to : from + (to - from) * t; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/autoreleased.h"
 #include "stage/director/director.h"
 #include "stage/render/renderer.h"
 
@@ -14,14 +15,10 @@ std::uint8_t toByte(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0
 
 RenderTexture* RenderTexture::create(int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
-    auto* rt = new RenderTexture;
-    if (!rt->init()) {
-        delete rt;
-        return nullptr;
-    }
+    RenderTexture* rt = detail::initializedAndAutoreleased(new RenderTexture);
+    if (!rt) return nullptr;
     rt->target_.resize(width, height);
     rt->setContentSize(Size(float(width), float(height)));
-    rt->autorelease();
     return rt;
 }
 

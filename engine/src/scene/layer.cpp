@@ -1,5 +1,6 @@
 #include "stage/scene/layer.h"
 
+#include "core/autoreleased.h"
 #include "stage/director/director.h"
 
 namespace stage {
@@ -20,25 +21,13 @@ bool Layer::init() {
     return true;
 }
 
-Layer* Layer::create() {
-    auto* l = new Layer;
-    if (!l->init()) {
-        delete l;
-        return nullptr;
-    }
-    l->autorelease();
-    return l;
-}
+Layer* Layer::create() { return detail::initializedAndAutoreleased(new Layer); }
 
 LayerColor* LayerColor::create(Color4B color) {
-    auto* l = new LayerColor;
-    if (!l->init()) {
-        delete l;
-        return nullptr;
-    }
+    LayerColor* l = detail::initializedAndAutoreleased(new LayerColor);
+    if (!l) return nullptr;
     l->setColor(Color3B{color.r, color.g, color.b});
     l->setOpacity(color.a);
-    l->autorelease();
     return l;
 }
 

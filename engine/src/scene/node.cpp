@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/autoreleased.h"
 #include "stage/action/action.h"
 #include "stage/core/scheduler.h"
 #include "stage/director/director.h"
@@ -31,15 +32,7 @@ Node::~Node() {
     }
 }
 
-Node* Node::create() {
-    auto* n = new Node;
-    if (!n->init()) {
-        delete n;
-        return nullptr;
-    }
-    n->autorelease();
-    return n;
-}
+Node* Node::create() { return detail::initializedAndAutoreleased(new Node); }
 
 // ---- hierarchy ----
 

@@ -1,5 +1,6 @@
 #include "stage/scene/scene.h"
 
+#include "core/autoreleased.h"
 #include "stage/director/director.h"
 
 namespace stage {
@@ -15,14 +16,6 @@ bool Scene::init() {
     return true;
 }
 
-Scene* Scene::create() {
-    auto* s = new Scene;
-    if (!s->init()) {
-        delete s;
-        return nullptr;
-    }
-    s->autorelease();
-    return s;
-}
+Scene* Scene::create() { return detail::initializedAndAutoreleased(new Scene); }
 
 }  // namespace stage

@@ -1,5 +1,6 @@
 #include "stage/ui/menu.h"
 
+#include "core/autoreleased.h"
 #include "stage/director/director.h"
 #include "stage/input/event_dispatcher.h"
 #include "stage/input/touch.h"
@@ -83,12 +84,8 @@ void MenuItemImage::updateImagesVisibility() {
 Menu* Menu::create() { return createWithItems({}); }
 
 Menu* Menu::createWithItems(const std::vector<MenuItem*>& items) {
-    auto* m = new Menu;
-    if (!m->init()) {
-        delete m;
-        return nullptr;
-    }
-    m->autorelease();
+    Menu* m = detail::initializedAndAutoreleased(new Menu);
+    if (!m) return nullptr;
     for (MenuItem* item : items) m->addItem(item);
     return m;
 }
