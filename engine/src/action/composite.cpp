@@ -31,6 +31,22 @@ std::vector<FiniteTimeAction*> retainedCopies(const std::vector<FiniteTimeAction
 float progressOf(float local, float duration) { return duration > 0 ? std::clamp(local / duration, 0.0f, 1.0f) : 1.0f; }
 }  // namespace
 
+// ---- the clock of sequences and repeats ----
+
+float ClockedAction::step(float dt) {
+    if (done_) return dt;
+    elapsed_ += dt;
+    const bool finished = elapsed_ + kTimeEpsilon >= duration_;
+    seek(finished ? duration_ : elapsed_);
+    if (!target_ || !finished) return 0;
+    done_ = true;
+    return detail::leftOver(elapsed_, duration_);
+}
+
+void ClockedAction::update(float t) {
+    if (target_) seek(t * duration_);
+}
+
 // ---- delay ----
 
 DelayTime* DelayTime::create(float d) { return autoreleased(new DelayTime(std::max(0.0f, d))); }
@@ -92,21 +108,6 @@ void Sequence::seek(float t) {
         child->update(progressOf(t - start, d));
         return;
     }
-}
-
-float Sequence::step(float dt) {
-    if (done_) return dt;
-    elapsed_ += dt;
-    const bool finished = elapsed_ + kTimeEpsilon >= duration_;
-    seek(finished ? duration_ : elapsed_);
-    if (!target_) return 0;
-    if (!finished) return 0;
-    done_ = true;
-    return detail::leftOver(elapsed_, duration_);
-}
-
-void Sequence::update(float t) {
-    if (target_) seek(t * duration_);
 }
 
 void Sequence::stop() {
@@ -222,21 +223,6 @@ void Repeat::seek(float t) {
         inner_->update(progressOf(t - cycleStart, d));
         return;
     }
-}
-
-float Repeat::step(float dt) {
-    if (done_) return dt;
-    elapsed_ += dt;
-    const bool finished = elapsed_ + kTimeEpsilon >= duration_;
-    seek(finished ? duration_ : elapsed_);
-    if (!target_) return 0;
-    if (!finished) return 0;
-    done_ = true;
-    return detail::leftOver(elapsed_, duration_);
-}
-
-void Repeat::update(float t) {
-    if (target_) seek(t * duration_);
 }
 
 void Repeat::stop() {

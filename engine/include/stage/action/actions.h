@@ -65,23 +65,35 @@ private:
     explicit DelayTime(float d) : FiniteTimeAction(d) {}
 };
 
-class Sequence : public FiniteTimeAction {
+// A composite on its own clock: being stepped and being set by an enclosing
+// ease both come down to seek(seconds), so left-over time passes from one
+// child to the next within the frame.
+class ClockedAction : public FiniteTimeAction {
+public:
+    float step(float dt) override;
+    void update(float t) override;
+protected:
+    ClockedAction() : FiniteTimeAction(0) {}
+    // Brings the children to `seconds` from the start. A callback that stops
+    // this action leaves its target null; seek returns at once then.
+    virtual void seek(float seconds) = 0;
+};
+
+class Sequence : public ClockedAction {
 public:
     // Null entries are skipped; an empty list gives an instant no-op.
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
     void startWithTarget(Node* target) override;
-    float step(float dt) override;
-    void update(float t) override;
     void stop() override;
     Sequence* clone() const override;
     FiniteTimeAction* reverse() const override;
     ~Sequence() override;
 private:
-    Sequence() : FiniteTimeAction(0) {}
-    // Moves to time t (seconds from the start): children passed on the way
-    // finish (instant ones fire once), the one at t is set to its share.
-    void seek(float t);
+    Sequence() = default;
+    // Children passed on the way to t finish (instant ones fire once), the
+    // one at t is set to its share.
+    void seek(float t) override;
     std::vector<FiniteTimeAction*> actions_;  // retained
     std::vector<float> starts_;               // start time of each child, then the total
     std::size_t current_ = 0;
@@ -103,18 +115,16 @@ private:
     std::vector<bool> finished_;
 };
 
-class Repeat : public FiniteTimeAction {
+class Repeat : public ClockedAction {
 public:
     static Repeat* create(FiniteTimeAction* action, unsigned times);
     void startWithTarget(Node* target) override;
-    float step(float dt) override;
-    void update(float t) override;
     void stop() override;
     Repeat* clone() const override;
     ~Repeat() override;
 private:
-    Repeat() : FiniteTimeAction(0) {}
-    void seek(float t);
+    Repeat() = default;
+    void seek(float t) override;
     FiniteTimeAction* inner_ = nullptr;  // retained
     unsigned times_ = 1, done_count_ = 0;
 };
