@@ -1,7 +1,5 @@
 #include "stage/action/action.h"
 
-#include <algorithm>
-
 #include "time_epsilon.h"
 
 namespace stage {
@@ -13,13 +11,11 @@ void Action::stop() { target_ = nullptr; }
 void FiniteTimeAction::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     elapsed_ = 0;
-    firstStep_ = true;
     done_ = false;
 }
 
 float FiniteTimeAction::step(float dt) {
     if (done_) return dt;
-    firstStep_ = false;
     elapsed_ += dt;
     if (elapsed_ + detail::kTimeEpsilon >= duration_) {
         update(1);

@@ -53,7 +53,6 @@ protected:
     explicit FiniteTimeAction(float duration) : duration_(duration) {}
     float duration_ = 0;
     float elapsed_ = 0;
-    bool firstStep_ = true;
     bool done_ = false;
 };
 
