@@ -13,6 +13,11 @@ CallFunc* CallFunc::create(std::function<void()> fn) {
     return autoreleased(a);
 }
 
+void CallFunc::startWithTarget(Node* target) {
+    FiniteTimeAction::startWithTarget(target);
+    called_ = false;
+}
+
 void CallFunc::update(float) {
     // Fires once per start, however often an enclosing ease or spawn sets its progress.
     if (called_) return;

@@ -13,21 +13,17 @@
 
 namespace stage {
 
-class Sprite;
-class Texture2D;
-
 // ---- instant ----
 class CallFunc : public FiniteTimeAction {
 public:
     static CallFunc* create(std::function<void()> fn);
+    void startWithTarget(Node* target) override;
     void update(float t) override;
     CallFunc* clone() const override;
 private:
     CallFunc() : FiniteTimeAction(0) {}
     std::function<void()> fn_;
     bool called_ = false;
-public:
-    void startWithTarget(Node* target) override { FiniteTimeAction::startWithTarget(target); called_ = false; }
 };
 class Show : public FiniteTimeAction {
 public:
