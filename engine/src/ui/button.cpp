@@ -1,31 +1,18 @@
 #include "stage/ui/button.h"
 
+#include "core/autoreleased.h"
 #include "stage/director/director.h"
-#include "stage/input/event_dispatcher.h"
 #include "stage/input/touch.h"
 #include "stage/render/texture_cache.h"
+#include "ui/own_touch_listener.h"
 
 namespace stage {
 
-namespace {
-bool visibleUpTheTree(const Node* n) {
-    for (; n; n = n->getParent())
-        if (!n->isVisible()) return false;
-    return true;
-}
-}  // namespace
-
-Button* Button::create() {
-    auto* b = new Button;
-    b->autorelease();
-    return b;
-}
+Button* Button::create() { return detail::autoreleased(new Button); }
 
 Button* Button::create(const std::string& picture) {
-    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(picture);
-    auto* b = new Button;
-    b->autorelease();
-    if (texture) b->setTexture(texture);
+    Button* b = create();
+    if (Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(picture)) b->setTexture(texture);
     return b;
 }
 
@@ -37,8 +24,7 @@ void Button::addTouchEventListener(Callback cb) {
 void Button::ensureListener() {
     if (!callback_ || !isRunning()) return;
     if (!listener_) {
-        listener_ = EventListenerTouchOneByOne::create();
-        listener_->setSwallowTouches(true);
+        listener_ = ui::makeOwnTouchListener();
         // Hit test in the parent's space, against the bounding box.
         auto hit = [this](Touch* touch) {
             const Vec2 p = getParent() ? getParent()->convertToNodeSpace(touch->getLocation()) : touch->getLocation();
@@ -51,7 +37,7 @@ void Button::ensureListener() {
             cb(this, type);
         };
         listener_->onTouchBegan = [this, hit, report](Touch* touch, Event*) {
-            if (!enabled_ || !visibleUpTheTree(this) || !hit(touch)) return false;
+            if (!enabled_ || !ui::visibleUpTheTree(this) || !hit(touch)) return false;
             report(TouchEventType::BEGAN);
             return true;
         };
@@ -61,8 +47,7 @@ void Button::ensureListener() {
         };
         listener_->onTouchCancelled = [report](Touch*, Event*) { report(TouchEventType::CANCELED); };
     }
-    if (!listener_->isRegistered())
-        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_.get(), this);
+    ui::listenFor(listener_.get(), this);
 }
 
 void Button::onEnter() {
@@ -71,7 +56,7 @@ void Button::onEnter() {
 }
 
 void Button::onExit() {
-    if (listener_ && listener_->isRegistered()) Director::getInstance()->getEventDispatcher()->removeEventListener(listener_.get());
+    ui::stopListening(listener_.get());
     Sprite::onExit();
 }
 

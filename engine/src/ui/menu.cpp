@@ -1,19 +1,10 @@
 #include "stage/ui/menu.h"
 
 #include "core/autoreleased.h"
-#include "stage/director/director.h"
-#include "stage/input/event_dispatcher.h"
 #include "stage/input/touch.h"
+#include "ui/own_touch_listener.h"
 
 namespace stage {
-
-namespace {
-bool visibleUpTheTree(const Node* n) {
-    for (; n; n = n->getParent())
-        if (!n->isVisible()) return false;
-    return true;
-}
-}  // namespace
 
 // ---- items ----
 
@@ -107,10 +98,9 @@ MenuItem* Menu::itemForTouch(Vec2 worldPoint) const {
 void Menu::onEnter() {
     Layer::onEnter();
     if (!listener_) {
-        listener_ = EventListenerTouchOneByOne::create();
-        listener_->setSwallowTouches(true);
+        listener_ = ui::makeOwnTouchListener();
         listener_->onTouchBegan = [this](Touch* touch, Event*) {
-            if (!enabled_ || !visibleUpTheTree(this)) return false;
+            if (!enabled_ || !ui::visibleUpTheTree(this)) return false;
             MenuItem* item = itemForTouch(touch->getLocation());
             if (!item) return false;
             selectedItem_ = item;
@@ -137,12 +127,11 @@ void Menu::onEnter() {
             selectedItem_.reset();
         };
     }
-    if (!listener_->isRegistered())
-        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_.get(), this);
+    ui::listenFor(listener_.get(), this);
 }
 
 void Menu::onExit() {
-    if (listener_ && listener_->isRegistered()) Director::getInstance()->getEventDispatcher()->removeEventListener(listener_.get());
+    ui::stopListening(listener_.get());
     if (MenuItem* item = selectedItem_.get()) item->unselected();
     selectedItem_.reset();
     Layer::onExit();

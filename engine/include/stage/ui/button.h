@@ -19,6 +19,8 @@ public:
     using Callback = std::function<void(Ref* sender, TouchEventType type)>;
 
     static Button* create();
+    // A missing picture gives a button without one (the lookup logs it), so
+    // code that wires the button up still finds it.
     static Button* create(const std::string& picture);
 
     void addTouchEventListener(Callback cb);
