@@ -1,20 +1,12 @@
 #include "stage/scene/layer.h"
 
 #include "core/autoreleased.h"
+#include "scene/window_sized.h"
 #include "stage/director/director.h"
 
 namespace stage {
 
-namespace {
-// Shared by layers and scenes: the design window, corner-positioned, centre pivot.
-void makeWindowSized(Node* n) {
-    n->setIgnoreAnchorPointForPosition(true);
-    n->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    n->setContentSize(Director::getInstance()->getWinSize());
-}
-}  // namespace
-
-Layer::Layer() { makeWindowSized(this); }
+Layer::Layer() { detail::makeWindowSized(this); }
 
 bool Layer::init() {
     setContentSize(Director::getInstance()->getWinSize());

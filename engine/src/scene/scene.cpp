@@ -1,15 +1,12 @@
 #include "stage/scene/scene.h"
 
 #include "core/autoreleased.h"
+#include "scene/window_sized.h"
 #include "stage/director/director.h"
 
 namespace stage {
 
-Scene::Scene() {
-    setIgnoreAnchorPointForPosition(true);
-    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    setContentSize(Director::getInstance()->getWinSize());
-}
+Scene::Scene() { detail::makeWindowSized(this); }
 
 bool Scene::init() {
     setContentSize(Director::getInstance()->getWinSize());
