@@ -13,7 +13,6 @@ namespace stage {
 
 namespace {
 std::uint64_t nextArrival = 0;
-std::uint64_t nextDrawOrder = 0;
 
 Scheduler* scheduler() { return Director::getInstance()->getScheduler(); }
 
@@ -75,13 +74,10 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    if (!child || child->parent_ != this) return;
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it == children_.end()) return;
-    detachChild(child, std::size_t(it - children_.begin()), cleanup);
+    if (child && child->parent_ == this) detachChild(child, cleanup);
 }
 
-void Node::detachChild(Node* child, std::size_t /*index*/, bool cleanup) {
+void Node::detachChild(Node* child, bool cleanup) {
     RefPtr<Node> keep(child);
     if (child->running_) {
         child->onExitTransitionDidStart();
@@ -100,7 +96,7 @@ void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     for (auto& child : snapshot(children_))
-        if (child->parent_ == this) detachChild(child.get(), 0, cleanup);
+        if (child->parent_ == this) detachChild(child.get(), cleanup);
 }
 
 const std::vector<Node*>& Node::getChildren() const {
@@ -294,7 +290,6 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld, std::
     std::size_t i = 0;
     const std::size_t n = children_.size();
     for (; i < n && children_[i]->localZ_ < 0; ++i) children_[i]->visit(renderer, t, op, col);
-    drawOrder_ = ++nextDrawOrder;
     draw(renderer, t, op, col);
     for (; i < n; ++i) children_[i]->visit(renderer, t, op, col);
 }

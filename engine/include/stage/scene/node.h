@@ -155,9 +155,6 @@ public:
                        Color3B parentColor);
     // Queues this node's own commands; `transform` is node to world.
     virtual void draw(Renderer* renderer, const AffineTransform& transform, std::uint8_t opacity, Color3B color) {}
-    // Position in the drawing order of the last visit; scene-graph touch
-    // priority follows it (drawn later = asked first).
-    std::uint64_t getDrawOrder() const { return drawOrder_; }
 
 protected:
     Node();
@@ -166,10 +163,8 @@ protected:
     void sortChildrenIfNeeded() const;
 
 private:
-    friend class Director;
-    friend class EventDispatcher;
-    void setParent(Node* p) { parent_ = p; }
-    void detachChild(Node* child, std::size_t index, bool cleanup);
+    // Exits and (with cleanup) cleans up a child of ours, then lets it go.
+    void detachChild(Node* child, bool cleanup);
 
     std::string name_;
     int tag_ = -1;
@@ -185,8 +180,7 @@ private:
     Color3B color_;
     int localZ_ = 0;
     float globalZ_ = 0;
-    std::uint64_t arrival_ = 0;
-    std::uint64_t drawOrder_ = 0;
+    std::uint64_t arrival_ = 0;  // order among siblings of equal local z
     bool running_ = false;
     bool entered_ = false;  // got onEnterTransitionDidFinish since the last onEnter
     Node* parent_ = nullptr;  // not retained: the parent owns us
