@@ -45,40 +45,38 @@ struct EventDispatcher::Impl {
     };
     enum class Phase { Moved, Ended, Cancelled };
 
+    // `node` null: a fixed-priority listener.
+    void add(EventListener* listener, Node* node, int priority);
     Snapshot ordered(EventListener::Kind kind);
     static bool stillDeliverable(const EventListener* l, std::uint64_t lastArrival);
     void deliverToClaimers(Touch* touch, Phase phase);
+    // Keys and accelerations: every listener of the kind, in order, until one stops the event.
+    template <class Listener, class Handler, class Arg>
+    void deliverToAll(EventListener::Kind kind, Handler Listener::*handler, Arg arg);
 };
 
 EventDispatcher::EventDispatcher() : impl_(std::make_unique<Impl>()) {}
 EventDispatcher::~EventDispatcher() { removeAllEventListeners(); }
 
-void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
-    if (!listener || !node) return;
+void EventDispatcher::Impl::add(EventListener* listener, Node* node, int priority) {
     if (listener->registered_) {
         log("EventDispatcher: listener already registered");
         return;
     }
     listener->registered_ = true;
-    listener->sceneGraph_ = true;
+    listener->sceneGraph_ = node != nullptr;
     listener->node_ = node;
-    listener->fixedPriority_ = 0;
-    listener->arrival_ = ++impl_->arrivals;
-    impl_->listeners.emplace_back(listener);
+    listener->fixedPriority_ = priority;
+    listener->arrival_ = ++arrivals;
+    listeners.emplace_back(listener);
+}
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+    if (listener && node) impl_->add(listener, node, 0);
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
-    if (!listener) return;
-    if (listener->registered_) {
-        log("EventDispatcher: listener already registered");
-        return;
-    }
-    listener->registered_ = true;
-    listener->sceneGraph_ = false;
-    listener->node_.reset();
-    listener->fixedPriority_ = priority;
-    listener->arrival_ = ++impl_->arrivals;
-    impl_->listeners.emplace_back(listener);
+    if (listener) impl_->add(listener, nullptr, priority);
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
@@ -238,47 +236,32 @@ void EventDispatcher::dispatchTouchMoved(Touch* touch) { impl_->deliverToClaimer
 void EventDispatcher::dispatchTouchEnded(Touch* touch) { impl_->deliverToClaimers(touch, Impl::Phase::Ended); }
 void EventDispatcher::dispatchTouchCancelled(Touch* touch) { impl_->deliverToClaimers(touch, Impl::Phase::Cancelled); }
 
-void EventDispatcher::dispatchKeyPressed(KeyCode key) {
-    Impl::Snapshot snap = impl_->ordered(EventListener::Kind::Keyboard);
+template <class Listener, class Handler, class Arg>
+void EventDispatcher::Impl::deliverToAll(EventListener::Kind kind, Handler Listener::*handler, Arg arg) {
+    Snapshot snap = ordered(kind);
     Event event;
     for (auto& l : snap.listeners) {
-        if (!Impl::stillDeliverable(l.get(), snap.lastArrival)) continue;
-        auto* k = static_cast<EventListenerKeyboard*>(l.get());
-        if (k->onKeyPressed) {
-            auto call = k->onKeyPressed;
-            call(key, &event);
+        if (!stillDeliverable(l.get(), snap.lastArrival)) continue;
+        auto* listener = static_cast<Listener*>(l.get());
+        if (listener->*handler) {
+            auto call = listener->*handler;  // the handler may replace itself
+            call(arg, &event);
         }
         if (event.isStopped()) break;
     }
+}
+
+void EventDispatcher::dispatchKeyPressed(KeyCode key) {
+    impl_->deliverToAll(EventListener::Kind::Keyboard, &EventListenerKeyboard::onKeyPressed, key);
 }
 
 void EventDispatcher::dispatchKeyReleased(KeyCode key) {
-    Impl::Snapshot snap = impl_->ordered(EventListener::Kind::Keyboard);
-    Event event;
-    for (auto& l : snap.listeners) {
-        if (!Impl::stillDeliverable(l.get(), snap.lastArrival)) continue;
-        auto* k = static_cast<EventListenerKeyboard*>(l.get());
-        if (k->onKeyReleased) {
-            auto call = k->onKeyReleased;
-            call(key, &event);
-        }
-        if (event.isStopped()) break;
-    }
+    impl_->deliverToAll(EventListener::Kind::Keyboard, &EventListenerKeyboard::onKeyReleased, key);
 }
 
 void EventDispatcher::dispatchAcceleration(const Acceleration& acc) {
-    Impl::Snapshot snap = impl_->ordered(EventListener::Kind::Acceleration);
-    Event event;
-    Acceleration copy = acc;
-    for (auto& l : snap.listeners) {
-        if (!Impl::stillDeliverable(l.get(), snap.lastArrival)) continue;
-        auto* a = static_cast<EventListenerAcceleration*>(l.get());
-        if (a->onAcceleration) {
-            auto call = a->onAcceleration;
-            call(&copy, &event);
-        }
-        if (event.isStopped()) break;
-    }
+    Acceleration copy = acc;  // handlers get a pointer they may write through
+    impl_->deliverToAll(EventListener::Kind::Acceleration, &EventListenerAcceleration::onAcceleration, &copy);
 }
 
 }  // namespace stage

@@ -3,7 +3,7 @@
 //
 // Order: fixed-priority listeners with priority < 0 (ascending), then
 // scene-graph listeners from the node drawn last to the node drawn first, then
-// fixed-priority listeners with priority > 0 (ascending). Scene-graph
+// fixed-priority listeners with priority >= 0 (ascending). Scene-graph
 // listeners only hear events while their node is in the running scene.
 // Registering or removing listeners (all of them too) from inside a handler is
 // safe: the dispatch in progress skips listeners removed meanwhile and does
