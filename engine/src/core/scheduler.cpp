@@ -103,6 +103,18 @@ struct Scheduler::Impl {
         timers.erase(keep, timers.end());
     }
 
+    // Removals outside an update are swept at once; during one, after the walk.
+    void sweepTimersUnlessUpdating() {
+        if (updating) return;
+        DeferredRelease out;
+        sweepTimers(out);
+    }
+    void sweepActionsUnlessUpdating() {
+        if (updating) return;
+        DeferredRelease out;
+        sweepActions(out);
+    }
+
     void sweepActions(DeferredRelease& out) {
         if (!actionsDirty) return;
         actionsDirty = false;
@@ -144,28 +156,19 @@ void Scheduler::schedule(std::function<void(float)> fn, Node* owner, float inter
     t->key = key;
     if (owner) owner->retain();
     impl_->timers.push_back(std::move(t));
-    if (!impl_->updating) {
-        DeferredRelease out;
-        impl_->sweepTimers(out);
-    }
+    impl_->sweepTimersUnlessUpdating();
 }
 
 void Scheduler::unschedule(const std::string& key, Node* owner) {
     if (Timer* t = impl_->findTimer(key, owner)) impl_->killTimer(t);
-    if (!impl_->updating) {
-        DeferredRelease out;
-        impl_->sweepTimers(out);
-    }
+    impl_->sweepTimersUnlessUpdating();
 }
 
 void Scheduler::unscheduleAllForTarget(Node* owner) {
     if (!owner) return;
     for (const auto& t : impl_->timers)
         if (t->alive && t->owner == owner) impl_->killTimer(t.get());
-    if (!impl_->updating) {
-        DeferredRelease out;
-        impl_->sweepTimers(out);
-    }
+    impl_->sweepTimersUnlessUpdating();
 }
 
 bool Scheduler::isScheduled(const std::string& key, Node* owner) const { return impl_->findTimer(key, owner) != nullptr; }
@@ -199,10 +202,7 @@ void Scheduler::removeAction(Action* action) {
             break;
         }
     }
-    if (!impl_->updating) {
-        DeferredRelease out;
-        impl_->sweepActions(out);
-    }
+    impl_->sweepActionsUnlessUpdating();
 }
 
 void Scheduler::removeAllActionsFromTarget(Node* target) {
@@ -215,10 +215,7 @@ void Scheduler::removeAllActionsFromTarget(Node* target) {
         impl_->killSlot(e, e->actions[i]);
         a->stop();
     }
-    if (!impl_->updating) {
-        DeferredRelease out;
-        impl_->sweepActions(out);
-    }
+    impl_->sweepActionsUnlessUpdating();
 }
 
 void Scheduler::removeActionByTag(int tag, Node* target) {

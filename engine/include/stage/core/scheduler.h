@@ -1,6 +1,10 @@
 #pragma once
 // Per-frame work: scheduled functions and running actions, plus the queue of
 // tasks that worker threads post for the main thread.
+//
+// The functions and actions of a node that is not in a running tree are
+// paused until it is back. Whatever is added during an update first runs in
+// the next one; whatever is removed during one never runs again.
 
 #include <functional>
 #include <memory>
