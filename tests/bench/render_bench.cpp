@@ -106,8 +106,10 @@ void BM_Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
 
+// pixman's fast bilinear paths are for a8r8g8b8; the channel order does not
+// change the cost of compositing, so the reference uses that format.
 pixman_image_t* pixmanImage(const Texture2D& tex) {
-    return pixman_image_create_bits(PIXMAN_a8b8g8r8, tex.getPixelsWide(), tex.getPixelsHigh(),
+    return pixman_image_create_bits(PIXMAN_a8r8g8b8, tex.getPixelsWide(), tex.getPixelsHigh(),
                                     reinterpret_cast<std::uint32_t*>(const_cast<std::uint8_t*>(tex.getPixels().data())),
                                     tex.getPixelsWide() * 4);
 }
@@ -117,7 +119,7 @@ void BM_FramePixman(benchmark::State& state) {
     const auto bg = backgroundTexture();
     const auto sprite = spriteTexture();
     std::vector<std::uint32_t> dstPixels(std::size_t(kW) * kH);
-    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8b8g8r8, kW, kH, dstPixels.data(), kW * 4);
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, dstPixels.data(), kW * 4);
     pixman_image_t* bgImage = pixmanImage(*bg);
     pixman_image_set_filter(bgImage, PIXMAN_FILTER_BILINEAR, nullptr, 0);
     struct Job {
