@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: setup configure build play test desktop bench clean
+.PHONY: setup configure build play test desktop screenshots bench clean
 
 setup:
 	@bash scripts/setup
@@ -31,6 +31,15 @@ test: build
 desktop: setup configure
 	cmake --build $(BUILD) -j $(JOBS) --target velvetcrest-desktop velvetcrest_pack
 	$(BUILD)/tools/desktop/velvetcrest-desktop
+
+# Screenshots of the flow in out/screenshots: the main menu after its fly-in,
+# the selection with its marker, hair wish, the end panel, shopping, its end panel.
+screenshots: setup configure
+	cmake --build $(BUILD) -j $(JOBS) --target velvetcrest-play velvetcrest_pack
+	@mkdir -p out/screenshots
+	$(BUILD)/tools/play/velvetcrest-play --no-photo --quiet --screenshot-dir out/screenshots \
+	  --screenshot-at 9.6 --screenshot-at 13 --screenshot-at 40 --screenshot-at 80.6 \
+	  --screenshot-at 100 --screenshot-at 129.1
 
 bench: setup
 	cmake -S . -B $(BUILD)-release -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
