@@ -2,6 +2,7 @@
 // shutting the engine down.
 #include <gtest/gtest.h>
 
+#include "engine/temp_folder.h"
 #include "stage/action/actions.h"
 #include "stage/director/director.h"
 #include "stage/input/event_dispatcher.h"
@@ -170,13 +171,20 @@ TEST(Director, StoppedAnimationRunsNoFrames) {
     EXPECT_EQ(ticks, 5);
 }
 
-TEST(Director, FrameWritesChangedSettings) {
+TEST(Director, ChangedSettingsAreWrittenEachFrameAndWhenTheFramesStop) {
     World world;
-    Director::getInstance()->runWithScene(Scene::create());
+    Director* d = Director::getInstance();
+    d->runWithScene(Scene::create());
     world.settings().setIntegerForKey("cLevel", 4);
     EXPECT_TRUE(world.settings().isDirty());
     world.step();
     EXPECT_FALSE(world.settings().isDirty());
+
+    // Going to the background: no frame follows to write the change.
+    world.settings().setIntegerForKey("cLevel", 5);
+    d->stopAnimation();
+    EXPECT_FALSE(world.settings().isDirty());
+    EXPECT_NE(vc_test::readFile(world.settings().filePath()).find("\"cLevel\": 5"), std::string::npos);
 }
 
 TEST(Director, DestroyInstanceTearsEverythingDown) {

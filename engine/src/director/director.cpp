@@ -166,6 +166,12 @@ void finishFade(Director::Impl& m, RefPtr<Scene> incoming) {
 
 // ---- the frame ----
 
+void Director::stopAnimation() {
+    animating_ = false;
+    Settings* settings = Settings::getInstance();
+    if (settings->isDirty()) settings->flush();
+}
+
 void Director::mainLoop(float dt) {
     if (!animating_) return;
     ++frames_;

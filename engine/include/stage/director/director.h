@@ -61,7 +61,9 @@ public:
 
     // One frame of dt seconds (does nothing while the animation is stopped).
     void mainLoop(float dt);
-    void stopAnimation() { animating_ = false; }
+    // Stops the frames (the app goes to the background). Changed settings are
+    // written at once, since no frame will write them.
+    void stopAnimation();
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
     // Game time: the sum of the frames run so far.
