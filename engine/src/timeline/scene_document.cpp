@@ -14,6 +14,36 @@ using namespace std::string_view_literals;
 
 bool is(std::string_view key, std::string_view name) { return key == name; }
 
+template <class T>
+using Named = std::pair<const char*, T>;
+
+constexpr Named<NodeSpec::Type> kNodeTypes[] = {
+    {"node", NodeSpec::Type::Node},         {"sprite", NodeSpec::Type::Sprite},
+    {"particle", NodeSpec::Type::Particle}, {"button", NodeSpec::Type::Button},
+    {"instance", NodeSpec::Type::Instance},
+};
+constexpr Named<TrackProperty> kTrackProperties[] = {
+    {"position", TrackProperty::Position}, {"scale", TrackProperty::Scale},
+    {"rotation", TrackProperty::Rotation}, {"opacity", TrackProperty::Opacity},
+    {"visible", TrackProperty::Visible},   {"color", TrackProperty::Color},
+    {"picture", TrackProperty::Picture},   {"z", TrackProperty::Z},
+};
+constexpr Named<Ease> kEases[] = {
+    {"linear", Ease::Linear},         {"cubicIn", Ease::CubicIn}, {"cubicOut", Ease::CubicOut},
+    {"cubicInOut", Ease::CubicInOut}, {"step", Ease::Step},
+};
+
+// False, leaving `out` alone, for a name the table lacks.
+template <class T, std::size_t N>
+bool fromName(std::string_view name, const Named<T> (&table)[N], T& out) {
+    for (const auto& [n, value] : table)
+        if (name == n) {
+            out = value;
+            return true;
+        }
+    return false;
+}
+
 class SceneReader {
 public:
     SceneReader(std::string_view text, const std::string& name) : r_(text, "scene file", name) {
@@ -62,20 +92,6 @@ private:
 
     // ---- nodes ----
 
-    static bool typeFromName(std::string_view s, NodeSpec::Type& t) {
-        static const std::pair<const char*, NodeSpec::Type> kTypes[] = {
-            {"node", NodeSpec::Type::Node},         {"sprite", NodeSpec::Type::Sprite},
-            {"particle", NodeSpec::Type::Particle}, {"button", NodeSpec::Type::Button},
-            {"instance", NodeSpec::Type::Instance},
-        };
-        for (const auto& [name, type] : kTypes)
-            if (s == name) {
-                t = type;
-                return true;
-            }
-        return false;
-    }
-
     bool readNode(Value v, int parent) {
         if (!v.isObject()) return r_.fail(v, "a node must be an object");
         const int self = int(nodes_.size());
@@ -101,7 +117,7 @@ private:
             } else if (is(key, "type"sv)) {
                 std::string t;
                 if (!r_.string(m, key, of, t)) return false;
-                if (!typeFromName(t, spec.type))
+                if (!fromName(t, kNodeTypes, spec.type))
                     return r_.fail(m, "unknown node type " + ContentReader::quoted(t) + " of " + of +
                                           " (node, sprite, particle, button or instance)");
                 typeGiven = true;
@@ -199,34 +215,6 @@ private:
         return true;
     }
 
-    static bool propertyFromName(std::string_view s, TrackProperty& p) {
-        static const std::pair<const char*, TrackProperty> kProps[] = {
-            {"position", TrackProperty::Position}, {"scale", TrackProperty::Scale},
-            {"rotation", TrackProperty::Rotation}, {"opacity", TrackProperty::Opacity},
-            {"visible", TrackProperty::Visible},   {"color", TrackProperty::Color},
-            {"picture", TrackProperty::Picture},   {"z", TrackProperty::Z},
-        };
-        for (const auto& [name, prop] : kProps)
-            if (s == name) {
-                p = prop;
-                return true;
-            }
-        return false;
-    }
-
-    static bool easeFromName(std::string_view s, Ease& e) {
-        static const std::pair<const char*, Ease> kEases[] = {
-            {"linear", Ease::Linear},         {"cubicIn", Ease::CubicIn}, {"cubicOut", Ease::CubicOut},
-            {"cubicInOut", Ease::CubicInOut}, {"step", Ease::Step},
-        };
-        for (const auto& [name, ease] : kEases)
-            if (s == name) {
-                e = ease;
-                return true;
-            }
-        return false;
-    }
-
     bool readTracks(Value v) {
         if (!v.isObject()) return r_.fail(v, "\"tracks\" must be an object of node path: {property: keyframes}");
         for (std::size_t i = 0; i < v.size(); ++i) {
@@ -236,7 +224,7 @@ private:
             if (!props.isObject()) return r_.fail(props, node + " must be an object of property: keyframes");
             for (std::size_t p = 0; p < props.size(); ++p) {
                 Track track;
-                if (!propertyFromName(props.key(p), track.property)) {
+                if (!fromName(props.key(p), kTrackProperties, track.property)) {
                     r_.warn(props.keyOffset(p), "unknown track property " + ContentReader::quoted(props.key(p)) + " of " + node +
                                                    " ignored (position, scale, rotation, opacity, visible, color, picture, z)");
                     continue;
@@ -290,7 +278,7 @@ private:
             if (hasEase) {
                 std::string name;
                 if (!r_.string(ease, "ease", owner, name)) return false;
-                if (!easeFromName(name, kf.ease))
+                if (!fromName(name, kEases, kf.ease))
                     return r_.fail(ease, "unknown ease " + ContentReader::quoted(name) + " (linear, cubicIn, cubicOut, cubicInOut, step)");
             }
             if (!readValue(value, owner, track.property, kf)) return false;
