@@ -123,6 +123,24 @@ TEST_F(SceneFileTest, RecursiveInstancingStopsWithAnEmptyNode) {
     EXPECT_NE(findPath(self, "me/toB/toA"), nullptr);
 }
 
+TEST_F(SceneFileTest, AChainOfInstancesTooLongStopsWithAnEmptyNode) {
+    // chain_0 instances chain_1, which instances chain_2, ... : no file twice.
+    const std::string folder = content.world().writablePath() + "chain/";
+    for (int i = 0; i < 40; ++i)
+        vc_test::writeFile(folder + "chain_" + std::to_string(i) + ".csb",
+                           R"({"root": {"children": [{"type": "instance", "name": "next", "file": "chain_)" +
+                               std::to_string(i + 1) + R"(.csb"}]}})");
+    stage::FileUtils::getInstance()->addSearchPath(folder);
+    Node* n = SceneFile::createNode("chain_0.csb");
+    ASSERT_NE(n, nullptr);
+    int depth = 0;
+    while (Node* next = n->getChildByName("next")) n = next, ++depth;
+    EXPECT_EQ(depth, 32);
+    EXPECT_EQ(n->getChildrenCount(), 0u);
+    EXPECT_EQ(vc_test::ContentWorld::linesWith("nests instances more than 32 deep").size(), 1u);
+    EXPECT_TRUE(vc_test::ContentWorld::linesWith("instances itself").empty());
+}
+
 TEST_F(SceneFileTest, EveryLoadIsAnIndependentTree) {
     Node* first = SceneFile::createNode("room.csb");
     Node* second = SceneFile::createNode("room.csb");
