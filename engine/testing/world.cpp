@@ -16,10 +16,9 @@
 
 namespace stage::testing {
 
-class World::TouchState {
-public:
-    RefPtr<Touch> touch;  // the finger currently down, if any
-    RenderTarget screen;
+struct World::Held {
+    RefPtr<Touch> finger;  // null while no finger is down
+    RenderTarget screen;   // drawn into when the options attach a screen
 };
 
 namespace {
@@ -40,7 +39,7 @@ World::World(WorldOptions options) : options_(std::move(options)) {
     Director::destroyInstance();  // whatever an earlier world or test left behind
     char pattern[] = "/tmp/vc-world-XXXXXX";
     if (const char* dir = mkdtemp(pattern)) writable_ = std::string(dir) + "/";
-    touch_ = new TouchState;
+    held_ = std::make_unique<Held>();
 
     FileUtils* files = FileUtils::getInstance();
     files->setWritablePath(writable_);
@@ -56,14 +55,14 @@ World::World(WorldOptions options) : options_(std::move(options)) {
     director->setView(view);
     director->setAnimationInterval(options_.frame);
     if (options_.attachScreen) {
-        touch_->screen.resize(int(options_.screen.width), int(options_.screen.height));
-        director->setScreenTarget(&touch_->screen);
+        held_->screen.resize(int(options_.screen.width), int(options_.screen.height));
+        director->setScreenTarget(&held_->screen);
     }
 }
 
 World::~World() {
     Director::destroyInstance();
-    delete touch_;
+    held_.reset();
     if (!writable_.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(writable_, ec);
@@ -90,28 +89,27 @@ Vec2 toScreen(Vec2 design) { return Director::getInstance()->convertToUI(design)
 }  // namespace
 
 void World::touchDown(Vec2 p) {
-    if (touch_->touch) touchUp(p);
-    activeTouch_ = nextTouchId_++;
-    touch_->touch = Touch::create(activeTouch_, toScreen(p));
-    dispatcher()->dispatchTouchBegan(touch_->touch.get());
+    if (held_->finger) touchUp(p);
+    held_->finger = Touch::create(nextTouchId_++, toScreen(p));
+    dispatcher()->dispatchTouchBegan(held_->finger.get());
 }
 
 void World::touchMove(Vec2 p) {
-    if (!touch_->touch) return;
-    touch_->touch->moveTo(toScreen(p));
-    dispatcher()->dispatchTouchMoved(touch_->touch.get());
+    if (!held_->finger) return;
+    held_->finger->moveTo(toScreen(p));
+    dispatcher()->dispatchTouchMoved(held_->finger.get());
 }
 
 void World::touchUp(Vec2 p) {
-    if (!touch_->touch) return;
-    RefPtr<Touch> t = std::move(touch_->touch);
+    if (!held_->finger) return;
+    RefPtr<Touch> t = std::move(held_->finger);
     t->moveTo(toScreen(p));
     dispatcher()->dispatchTouchEnded(t.get());
 }
 
 void World::touchCancel(Vec2 p) {
-    if (!touch_->touch) return;
-    RefPtr<Touch> t = std::move(touch_->touch);
+    if (!held_->finger) return;
+    RefPtr<Touch> t = std::move(held_->finger);
     t->moveTo(toScreen(p));
     dispatcher()->dispatchTouchCancelled(t.get());
 }

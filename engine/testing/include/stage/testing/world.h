@@ -5,6 +5,7 @@
 // Input is given in design units unless a name says "Screen". A touch is
 // delivered through the director like the platform's (refused during a fade).
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,9 +80,8 @@ private:
     WorldOptions options_;
     std::string writable_;
     int nextTouchId_ = 1;
-    int activeTouch_ = 0;
-    class TouchState;
-    TouchState* touch_ = nullptr;
+    struct Held;  // the finger that is down, the screen target
+    std::unique_ptr<Held> held_;
 };
 
 // Finds a node by a path of names below `root` ("a/b/c"); null when absent.
