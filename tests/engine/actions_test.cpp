@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/on_stage.h"
 #include "stage/action/actions.h"
 #include "stage/director/director.h"
 #include "stage/scene/scene.h"
@@ -13,26 +14,10 @@ namespace stage {
 namespace {
 
 using testing::World;
-using testing::WorldOptions;
 
-WorldOptions withFrame(double frame) {
-    WorldOptions o;
-    o.frame = frame;
-    return o;
-}
-
-// A running scene with one node on it.
-class ActionsTest : public ::testing::Test {
+class ActionsTest : public ::testing::Test, public vc_test::OnStage {
 protected:
-    explicit ActionsTest(double frame = 1.0 / 30) : world(withFrame(frame)) {
-        scene = Scene::create();
-        node = Node::create();
-        scene->addChild(node);
-        Director::getInstance()->runWithScene(scene);
-    }
-    World world;
-    Scene* scene = nullptr;
-    Node* node = nullptr;
+    explicit ActionsTest(double frame = 1.0 / 30) : OnStage(frame) {}
 };
 
 // ---- timing ----

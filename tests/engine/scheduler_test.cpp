@@ -4,6 +4,7 @@
 #include <cmath>
 #include <thread>
 
+#include "engine/on_stage.h"
 #include "stage/action/actions.h"
 #include "stage/core/scheduler.h"
 #include "stage/director/director.h"
@@ -13,26 +14,7 @@
 namespace stage {
 namespace {
 
-using testing::World;
-using testing::WorldOptions;
-
-WorldOptions withFrame(double frame) {
-    WorldOptions o;
-    o.frame = frame;
-    return o;
-}
-
-struct OnStage {
-    explicit OnStage(double frame = 1.0 / 30) : world(withFrame(frame)) {
-        scene = Scene::create();
-        node = Node::create();
-        scene->addChild(node);
-        Director::getInstance()->runWithScene(scene);
-    }
-    World world;
-    Scene* scene;
-    Node* node;
-};
+using vc_test::OnStage;
 
 TEST(Scheduler, IntervalFunctionsRunAsOftenAsTheIntervalFits) {
     struct Case {
