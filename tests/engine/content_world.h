@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/log_lines.h"
 #include "engine/temp_folder.h"
 #include "stage/io/file_utils.h"
 #include "stage/particles/particle_config.h"
@@ -73,12 +74,7 @@ public:
     }
     stage::testing::World& world() { return *world_; }
     // Log lines that contain `text`.
-    static std::vector<std::string> linesWith(const std::string& text) {
-        std::vector<std::string> out;
-        for (const std::string& l : stage::Log::lines())
-            if (l.find(text) != std::string::npos) out.push_back(l);
-        return out;
-    }
+    static std::vector<std::string> linesWith(const std::string& text) { return logLinesWith(text); }
     static std::string fixture(const std::string& relative) {
         return std::string(VC_SOURCE_DIR) + "/tests/engine/fixtures/" + relative;
     }

@@ -1,10 +1,10 @@
 // Search paths, lookups, whole-file reads, the writable folder, atomic writes.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/log_lines.h"
 #include "engine/temp_folder.h"
 #include "stage/io/file_utils.h"
 #include "stage/platform/log.h"
@@ -26,11 +26,6 @@ protected:
     void TearDown() override {
         FileUtils::destroyInstance();
         Log::setQuiet(false);
-    }
-    static std::size_t linesNaming(const std::string& text) {
-        auto lines = Log::lines();
-        return std::size_t(std::count_if(lines.begin(), lines.end(),
-                                         [&](const std::string& l) { return l.find(text) != std::string::npos; }));
     }
 
     vc_test::TempFolder root;
@@ -91,12 +86,12 @@ TEST_F(FilesTest, AMissingNameGivesNothingAndIsLoggedOnce) {
         EXPECT_TRUE(files->getDataFromFile("ghost.png").empty());
     }
     EXPECT_EQ(files->fullPathForFilename("other.png"), "");
-    EXPECT_EQ(linesNaming("ghost.png"), 1u);
-    EXPECT_EQ(linesNaming("other.png"), 1u);
+    EXPECT_EQ(vc_test::countLogLinesWith("ghost.png"), 1u);
+    EXPECT_EQ(vc_test::countLogLinesWith("other.png"), 1u);
     // Asking whether a file exists is no failure.
     EXPECT_FALSE(files->isFileExist("quiet.png"));
     EXPECT_EQ(files->fullPathIfExists("quiet.png"), "");
-    EXPECT_EQ(linesNaming("quiet.png"), 0u);
+    EXPECT_EQ(vc_test::countLogLinesWith("quiet.png"), 0u);
     // A file that appears later is found.
     vc_test::writeFile(root / "misc/ghost.png", "x");
     EXPECT_EQ(files->fullPathForFilename("ghost.png"), root / "misc/ghost.png");
@@ -111,7 +106,7 @@ TEST_F(FilesTest, NamesThatClimbOutOfTheFoldersAreRefused) {
         SCOPED_TRACE(name);
         EXPECT_EQ(files->fullPathForFilename(name), "");
         EXPECT_EQ(files->getStringFromFile(name), "");
-        EXPECT_EQ(linesNaming(std::string("\"") + name + "\""), 1u);
+        EXPECT_EQ(vc_test::countLogLinesWith(std::string("\"") + name + "\""), 1u);
     }
     EXPECT_EQ(files->getStringFromFile("x.txt"), "x");
 }
@@ -157,11 +152,11 @@ TEST_F(FilesTest, AtomicWritesReplaceWholeAndLeaveNoTemporaryFile) {
 
     // Into a folder that does not exist: refused, logged, nothing left over.
     EXPECT_FALSE(FileUtils::writeFileAtomically(root / "no/such/x.png", "x", 1));
-    EXPECT_EQ(linesNaming("no/such/x.png"), 1u);
+    EXPECT_EQ(vc_test::countLogLinesWith("no/such/x.png"), 1u);
     std::string why;
     EXPECT_FALSE(FileUtils::writeFileAtomically(root / "no/such/x.png", "x", 1, &why));
     EXPECT_FALSE(why.empty());
-    EXPECT_EQ(linesNaming("no/such/x.png"), 1u);  // the caller took the reason
+    EXPECT_EQ(vc_test::countLogLinesWith("no/such/x.png"), 1u);  // the caller took the reason
     EXPECT_EQ(vc_test::readFile(path), "second!");
 }
 

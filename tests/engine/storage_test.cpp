@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <jansson.h>
 
-#include <algorithm>
 #include <filesystem>
 
+#include "engine/log_lines.h"
 #include "engine/temp_folder.h"
 #include "stage/io/file_utils.h"
 #include "stage/platform/log.h"
@@ -34,11 +34,6 @@ protected:
         return Settings::getInstance();
     }
     std::string file() const { return dir / "settings.json"; }
-    static std::size_t linesNaming(const std::string& text) {
-        auto lines = Log::lines();
-        return std::size_t(std::count_if(lines.begin(), lines.end(),
-                                         [&](const std::string& l) { return l.find(text) != std::string::npos; }));
-    }
 
     vc_test::TempFolder dir;
 };
@@ -163,7 +158,7 @@ TEST_F(SettingsTest, ADamagedFileGivesDefaultsOneLogLineAndIsKeptAside) {
 
         Settings* s = Settings::getInstance();
         EXPECT_EQ(s->getIntegerForKey("cLevel", -1), -1);
-        EXPECT_EQ(linesNaming("settings.json"), 1u);
+        EXPECT_EQ(vc_test::countLogLinesWith("settings.json"), 1u);
         EXPECT_EQ(Log::lines().size(), 1u);
         EXPECT_EQ(vc_test::readFile(file()), damaged);  // untouched until the next write
 
@@ -182,7 +177,7 @@ TEST_F(SettingsTest, EntriesOfUnknownTypesAreSkippedAndTheFileIsKeptAside) {
     EXPECT_EQ(s->getIntegerForKey("cLevel", 0), 3);
     EXPECT_EQ(s->getIntegerForKey("big", -1), -1);
     EXPECT_EQ(s->getIntegerForKey("scale", -1), -1);
-    EXPECT_EQ(linesNaming("settings.json"), 1u);
+    EXPECT_EQ(vc_test::countLogLinesWith("settings.json"), 1u);
     s->setBoolForKey("touchState", true);
     ASSERT_TRUE(s->flush());
     EXPECT_EQ(vc_test::readFile(file() + ".bad"), text);
@@ -197,7 +192,7 @@ TEST_F(SettingsTest, AFailedWriteKeepsTheChangesAndLogsOnce) {
     EXPECT_FALSE(s->flush());
     EXPECT_FALSE(s->flush());
     EXPECT_TRUE(s->isDirty());
-    EXPECT_EQ(linesNaming("settings.json"), 1u);
+    EXPECT_EQ(vc_test::countLogLinesWith("settings.json"), 1u);
     EXPECT_FALSE(vc_test::exists(file() + ".tmp"));
 
     std::filesystem::remove(file());

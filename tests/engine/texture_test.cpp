@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/log_lines.h"
 #include "engine/temp_folder.h"
 #include "stage/core/ref.h"
 #include "stage/io/file_utils.h"
@@ -75,11 +75,6 @@ protected:
         AutoreleasePool::drain();
         stage::FileUtils::destroyInstance();
         Log::setQuiet(false);
-    }
-    static std::size_t linesNaming(const std::string& text) {
-        auto lines = Log::lines();
-        return std::size_t(std::count_if(lines.begin(), lines.end(),
-                                         [&](const std::string& l) { return l.find(text) != std::string::npos; }));
     }
     vc_test::TempFolder dir;
 };
@@ -163,11 +158,11 @@ TEST_F(TextureTest, AnUndecodableFileGivesNullAndOneLogLine) {
         vc_test::writeFile(dir / c.name, c.bytes);
         EXPECT_EQ(Texture2D::createFromPngFile(dir / c.name), nullptr);
         EXPECT_EQ(Log::lines().size(), 1u);
-        EXPECT_EQ(linesNaming(c.name), 1u);
+        EXPECT_EQ(vc_test::countLogLinesWith(c.name), 1u);
     }
     Log::clear();
     EXPECT_EQ(Texture2D::createFromPngFile(dir / "missing.png"), nullptr);
-    EXPECT_EQ(linesNaming("missing.png"), 1u);
+    EXPECT_EQ(vc_test::countLogLinesWith("missing.png"), 1u);
 }
 
 TEST_F(TextureTest, PixelsGivenStraightArePremultipliedAndBadSizesRefused) {
@@ -219,9 +214,9 @@ TEST_F(TextureCacheTest, MissingOrBrokenPicturesGiveNull) {
     vc_test::writeFile(dir / "broken.png", "no");
     EXPECT_EQ(cache.addImage("nothing.png"), nullptr);
     EXPECT_EQ(cache.addImage("nothing.png"), nullptr);
-    EXPECT_EQ(linesNaming("nothing.png"), 1u);
+    EXPECT_EQ(vc_test::countLogLinesWith("nothing.png"), 1u);
     EXPECT_EQ(cache.addImage("broken.png"), nullptr);
-    EXPECT_EQ(linesNaming("broken.png"), 1u);
+    EXPECT_EQ(vc_test::countLogLinesWith("broken.png"), 1u);
     EXPECT_EQ(cache.size(), 0u);
 }
 
