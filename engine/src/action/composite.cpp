@@ -17,14 +17,11 @@ using detail::autoreleased;
 using detail::kTimeEpsilon;
 
 namespace {
-std::vector<FiniteTimeAction*> retainedCopies(const std::vector<FiniteTimeAction*>& actions) {
+// Auto-released, like every clone: the composite made of them retains them.
+std::vector<FiniteTimeAction*> clonesOf(const std::vector<FiniteTimeAction*>& actions) {
     std::vector<FiniteTimeAction*> out;
     out.reserve(actions.size());
-    for (FiniteTimeAction* a : actions) {
-        FiniteTimeAction* c = a->clone();
-        c->retain();
-        out.push_back(c);
-    }
+    for (FiniteTimeAction* a : actions) out.push_back(a->clone());
     return out;
 }
 
@@ -116,12 +113,7 @@ void Sequence::stop() {
     FiniteTimeAction::stop();
 }
 
-Sequence* Sequence::clone() const {
-    auto copies = retainedCopies(actions_);
-    Sequence* s = create(copies);
-    for (FiniteTimeAction* c : copies) c->release();
-    return s;
-}
+Sequence* Sequence::clone() const { return create(clonesOf(actions_)); }
 
 FiniteTimeAction* Sequence::reverse() const {
     std::vector<FiniteTimeAction*> reversed;
@@ -179,12 +171,7 @@ void Spawn::stop() {
     FiniteTimeAction::stop();
 }
 
-Spawn* Spawn::clone() const {
-    auto copies = retainedCopies(actions_);
-    Spawn* s = create(copies);
-    for (FiniteTimeAction* c : copies) c->release();
-    return s;
-}
+Spawn* Spawn::clone() const { return create(clonesOf(actions_)); }
 
 // ---- repeat ----
 
