@@ -29,29 +29,29 @@ MenuItemImage* MenuItemImage::create(const std::string& normal, const std::strin
     return item;
 }
 
-void MenuItemImage::setNormalImage(Node* image) {
-    if (image == normal_) return;
-    if (normal_) removeChild(normal_, true);
-    normal_ = image;
+namespace {
+// Puts `image` in `slot` as a child of `item` laid over the item's box; false when it is there already.
+bool replacePicture(Node* item, Node*& slot, Node* image) {
+    if (image == slot) return false;
+    if (slot) item->removeChild(slot, true);
+    slot = image;
     if (image) {
         image->setAnchorPoint(Vec2::ZERO);
         image->setPosition(Vec2::ZERO);
-        addChild(image);
-        setContentSize(image->getContentSize());
+        item->addChild(image);
     }
+    return true;
+}
+}  // namespace
+
+void MenuItemImage::setNormalImage(Node* image) {
+    if (!replacePicture(this, normal_, image)) return;
+    if (image) setContentSize(image->getContentSize());
     updateImagesVisibility();
 }
 
 void MenuItemImage::setSelectedImage(Node* image) {
-    if (image == selected_image_) return;
-    if (selected_image_) removeChild(selected_image_, true);
-    selected_image_ = image;
-    if (image) {
-        image->setAnchorPoint(Vec2::ZERO);
-        image->setPosition(Vec2::ZERO);
-        addChild(image);
-    }
-    updateImagesVisibility();
+    if (replacePicture(this, selected_image_, image)) updateImagesVisibility();
 }
 
 void MenuItemImage::selected() {
