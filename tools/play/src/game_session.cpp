@@ -6,15 +6,12 @@
 #include "app/SceneCatalog.h"
 #include "app/StartHook.h"
 #include "in_process_host.h"
-#include "offline_network.h"
 #include "pack_locator.h"
 #include "stage/director/application.h"
 #include "stage/director/director.h"
 #include "stage/director/view.h"
 #include "stage/io/file_utils.h"
-#include "stage/net/http_client.h"
 #include "stage/platform/log.h"
-#include "stage/platform/url_opener.h"
 
 namespace vcplay {
 
@@ -22,13 +19,9 @@ GameSession::GameSession() = default;
 
 GameSession::~GameSession() {
     if (!prepared_) return;
-    // Pending requests are abandoned before the silent proxy goes away.
-    stage::HttpClient::destroyInstance();
     uninstallHost();
     stage::Director::destroyInstance();
     delete stage::Application::getInstance();
-    stage::UrlOpener::setHook(nullptr);
-    offline_.reset();
     temp_.reset();
 }
 
@@ -54,9 +47,6 @@ bool GameSession::prepare(const SessionOptions& options, std::string& error) {
         writable_ = std::filesystem::absolute(options.writableDir).lexically_normal().string();
     }
     if (writable_.back() != '/') writable_ += '/';
-
-    offline_ = std::make_unique<OfflineNetwork>();
-    if (!offline_->start(error)) return false;
 
     stage::Log::setQuiet(!options.gameLog);
     if (options.seed) srand48(*options.seed);

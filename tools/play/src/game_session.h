@@ -1,8 +1,10 @@
 #pragma once
 // One run of the game inside this process, as a platform driver runs it:
 // the engine set up on the pack with the chosen screen and writable folder,
-// the network kept off, the in-process host installed, then the start hook,
-// the application's launch step and fixed frames of 1/30 s.
+// the in-process host installed, then the start hook, the application's
+// launch step and fixed frames of 1/30 s. Nothing is needed to keep the run
+// off the network: this build of the game sends no HTTP requests (the
+// promotion download is not built) and addresses it opens are only traced.
 
 #include <memory>
 #include <optional>
@@ -12,7 +14,6 @@
 
 namespace vcplay {
 
-class OfflineNetwork;
 class TemporaryFolder;
 
 struct SessionOptions {
@@ -51,7 +52,6 @@ private:
     std::string pack_, writable_;
     stage::Size screen_;
     std::unique_ptr<TemporaryFolder> temp_;
-    std::unique_ptr<OfflineNetwork> offline_;
     bool prepared_ = false;
 };
 
