@@ -1,7 +1,6 @@
 #include "autoplay/AutoplayRegistry.h"
 
-#include "autoplay/activities/GamePlaySceneHairWishAutoplayer.h"
-#include "autoplay/activities/GamePlaySceneShopingAutoplayer.h"
+#include "autoplay/activities/ActivityAutoplayer.h"
 #include "autoplay/flow/LevelUpAutoplayer.h"
 #include "autoplay/flow/MainMenuAutoplayer.h"
 #include "autoplay/flow/SelectionAutoplayer.h"
@@ -27,9 +26,9 @@ const AutoplayerEntry kAutoplayers[] = {
     {"MainMenu", &make<MainMenuAutoplayer>},
     {"GamePlaySceneSelection", &make<SelectionAutoplayer>},
     {"LevelUp", &make<LevelUpAutoplayer>},
-    {"GamePlaySceneHairWish", &make<GamePlaySceneHairWishAutoplayer>},
+    {"GamePlaySceneHairWish", &make<ActivityAutoplayer>},
     {"GamePlaySceneSnapShot", &make<SnapShotAutoplayer>},
-    {"GamePlaySceneShoping", &make<GamePlaySceneShopingAutoplayer>},
+    {"GamePlaySceneShoping", &make<ActivityAutoplayer>},
 };
 
 }  // namespace

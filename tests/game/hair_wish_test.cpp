@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/SceneCatalog.h"
-#include "autoplay/AutoplayInput.h"
 #include "autoplay/SceneIdentity.h"
-#include "autoplay/activities/GamePlaySceneHairWishAutoplayer.h"
+#include "autoplay/activities/ActivityAutoplayer.h"
+#include "game/support/autoplay_support.h"
 #include "game/support/flow_support.h"
 #include "scenes/activities/ActivityLauncher.h"
 #include "scenes/activities/GamePlaySceneHairWish.h"
@@ -48,6 +48,8 @@ protected:
     }
 
     stage::Node* node(const std::string& path) const { return stage::testing::findPath(scene, "hairWish/" + path); }
+    // The purse opening the notes are dragged onto.
+    stage::Node* opening() const { return node("framePurse/frameCard/bottom"); }
     bool gateOpen() const { return world.settings().getBoolForKey("touchState", true); }
     double frame() const { return world.frame(); }
 
@@ -68,7 +70,7 @@ protected:
     // that dropped it (negative when it was never received).
     double dragNoteHome(stage::Node* note) {
         const Vec2 from = World::worldCentreOf(note);
-        const Vec2 to = World::worldCentreOf(scene->noteDropTarget());
+        const Vec2 to = World::worldCentreOf(opening());
         world.touchDown(from);
         double dropped = -1;
         for (int i = 1; i <= 12; ++i) {
@@ -84,7 +86,7 @@ protected:
     // into the purse. The time of the touch that started the stage.
     double touchTarget() {
         stage::Node* target = scene->nextTarget();
-        if (target->getParent() == scene->noteDropTarget()->getParent()) return dragNoteHome(target);
+        if (scene->dropTargetFor(target)) return dragNoteHome(target);
         const double now = world.time();
         world.tap(World::worldCentreOf(target));
         return now;
@@ -247,7 +249,7 @@ TEST_P(HairWishOutOfOrder, ChangesNothing) {
     const std::size_t effects = effectCount();
 
     if (c.drag) {
-        const Vec2 to = World::worldCentreOf(scene->noteDropTarget());
+        const Vec2 to = World::worldCentreOf(opening());
         world.drag(World::worldCentreOf(touched), to, 12);
     } else {
         world.tap(World::worldCentreOf(touched));
@@ -290,7 +292,7 @@ TEST_P(HairWishRelease, ANoteLetGoShortOfTheOpeningSnapsBackAndStaysReady) {
     stage::Node* note = node(kNote0);
     stage::Node* price = node("framePurse/frameCard/price");
     const Vec2 from = World::worldCentreOf(note);
-    const Vec2 opening = World::worldCentreOf(scene->noteDropTarget());
+    const Vec2 opening = World::worldCentreOf(this->opening());
     const Vec2 short_ = from + (opening - from) * 0.4f;
     world.touchDown(from);
     world.step();
@@ -368,8 +370,11 @@ TEST_P(HairWishNext, StoresTheShoppingIndexAndRunsIt) {
     world.tap({570, 880});
     EXPECT_EQ(world.settings().getIntegerForKey("cLevel", -1), 1);
     world.advance(0.45);
-    for (const stage::AudioEvent& e : world.audio())
-        if (e.call == "playEffect" && e.time >= tapped) EXPECT_EQ(e.file, "sounds/selection.mp3") << "at " << e.time;
+    for (const stage::AudioEvent& e : world.audio()) {
+        if (e.call == "playEffect" && e.time >= tapped) {
+            EXPECT_EQ(e.file, "sounds/selection.mp3") << "at " << e.time;
+        }
+    }
     world.advance(0.2);
     EXPECT_EQ(sceneNameOf(Director::getInstance()->getRunningScene()), "GamePlaySceneShoping");
 }
@@ -378,27 +383,9 @@ INSTANTIATE_TEST_SUITE_P(HairWish, HairWishNext, ::testing::Bool(), [](const ::t
     return std::string(param.param ? "DuringTheClosingMessage" : "OnceTheCakeIsReady");
 });
 
-// The autoplayer's touches, delivered through the harness.
-class WorldInput : public AutoplayInput {
-public:
-    explicit WorldInput(World& world) : world_(world) {}
-    void touchDown(Vec2 p) override { world_.touchDown(p); }
-    void touchMove(Vec2 p) override { world_.touchMove(p); }
-    void touchUp(Vec2 p) override { world_.touchUp(p); }
-    void pressBack() override { world_.pressBack(); }
-
-private:
-    World& world_;
-};
-
 TEST_F(HairWish, TheAutoplayerPlaysToTheEndPanel) {
-    GamePlaySceneHairWishAutoplayer autoplayer;
-    WorldInput input(world);
-    while (!scene->getEndPanel() && world.time() < 200 && autoplayer.finishedBecause().empty()) {
-        input.stepGesture();
-        if (!input.gestureInProgress()) autoplayer.onFrame(scene, input, world.time());
-        world.step();
-    }
+    ActivityAutoplayer autoplayer;
+    vc_test::autoplay(world, scene, autoplayer, [&] { return scene->getEndPanel() != nullptr; }, 200 - world.time());
     EXPECT_EQ(autoplayer.finishedBecause(), "");
     EXPECT_NE(scene->getEndPanel(), nullptr);
 }

@@ -8,8 +8,8 @@
 
 #include "app/SceneCatalog.h"
 #include "app/VelvetcrestApp.h"
-#include "autoplay/AutoplayInput.h"
-#include "autoplay/activities/GamePlaySceneShopingAutoplayer.h"
+#include "autoplay/activities/ActivityAutoplayer.h"
+#include "game/support/autoplay_support.h"
 #include "scenes/activities/ActivityLauncher.h"
 #include "scenes/activities/GamePlaySceneShoping.h"
 #include "scenes/flow/LevelUp.h"
@@ -194,21 +194,8 @@ TEST_F(Shopping, CompletesFromEntryToTheEndPanelByTouchesWithItsTimings) {
 }
 
 TEST_F(Shopping, TheAutoplayerCompletesItWithTouchesOnly) {
-    struct WorldInput : AutoplayInput {
-        World& w;
-        explicit WorldInput(World& world) : w(world) {}
-        void touchDown(Vec2 p) override { w.touchDown(p); }
-        void touchMove(Vec2 p) override { w.touchMove(p); }
-        void touchUp(Vec2 p) override { w.touchUp(p); }
-        void pressBack() override { w.pressBack(); }
-    } input(world);
-    GamePlaySceneShopingAutoplayer player;
-    const double end = world.time() + 120;
-    while (!scene->getEndPanel() && world.time() < end && player.finishedBecause().empty()) {
-        input.stepGesture();
-        if (!input.gestureInProgress()) player.onFrame(scene, input, world.time() - entered);
-        world.step();
-    }
+    ActivityAutoplayer player;
+    vc_test::autoplay(world, scene, player, [&] { return scene->getEndPanel() != nullptr; }, 120, entered);
     EXPECT_EQ(player.finishedBecause(), "");
     ASSERT_NE(scene->getEndPanel(), nullptr);
     EXPECT_EQ(effectCount("wrong_tap1.mp3"), 0);

@@ -101,6 +101,13 @@ public:
     };
     static std::span<const ParticleSlot> particleSlots() { return kParticleSlots; }
 
+    // --- what a player would touch now (the autoplayer and tests read this) ---
+    // The node whose touch the scene waits for (the touch gate may still be
+    // closed); null while none can act: a sequence runs or the activity is done.
+    virtual stage::Node* nextTarget() const { return nullptr; }
+    // Where `target` is dragged to; null when it is tapped.
+    virtual stage::Node* dropTargetFor(const stage::Node* target) const { return nullptr; }
+
     // The touch in design space and in this layer's space.
     stage::Vec2 touchInDesign(stage::Touch* touch) const;
     stage::Vec2 touchInLayer(stage::Touch* touch) const;

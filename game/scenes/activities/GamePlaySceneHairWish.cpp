@@ -217,6 +217,12 @@ stage::Node* GamePlaySceneHairWish::nextTarget() const {
     return nullptr;
 }
 
+stage::Node* GamePlaySceneHairWish::dropTargetFor(const stage::Node* target) const {
+    for (const stage::RefPtr<stage::Node>& note : notes)
+        if (target && target == note.get()) return bottom.get();
+    return nullptr;
+}
+
 // ---- the friend's message ----
 
 void GamePlaySceneHairWish::showFriendMessage(int n) {

@@ -33,12 +33,9 @@ public:
     // 0, 1 and 3 are part of the story; 2 is prepared but never scheduled.
     void showFriendMessage(int n);
 
-    // Read-only views for the autoplayer and the tests.
-    // The node whose ready flag is set now (the touch gate may still be
-    // closed); null while no target is ready.
-    stage::Node* nextTarget() const;
-    // Where a picked-up note must be dragged: "bottom" of the purse.
-    stage::Node* noteDropTarget() const { return bottom.get(); }
+    // The node whose ready flag is set; a note is dragged onto "bottom" of the purse.
+    stage::Node* nextTarget() const override;
+    stage::Node* dropTargetFor(const stage::Node* target) const override;
 
 protected:
     friend class SceneFactory;

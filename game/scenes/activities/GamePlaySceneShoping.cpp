@@ -389,7 +389,22 @@ void GamePlaySceneShoping::returnCoin(int i) {
     }));
 }
 
-// ---- for tests and the autoplayer ----
+// ---- what a player would touch now ----
+
+stage::Node* GamePlaySceneShoping::nextTarget() const {
+    if (const int item = wantedItem(); item >= 0) return shelfItems[item].get();
+    if (const int coin = enabledCoin(); coin >= 0) return coins[coin].get();
+    return nullptr;
+}
+
+stage::Node* GamePlaySceneShoping::dropTargetFor(const stage::Node* target) const {
+    if (!target) return nullptr;
+    for (const stage::RefPtr<stage::Node>& item : shelfItems)
+        if (target == item.get()) return dropZone.get();
+    for (const stage::RefPtr<stage::Node>& coin : coins)
+        if (target == coin.get()) return coinSlot.get();
+    return nullptr;
+}
 
 int GamePlaySceneShoping::wantedItem() const {
     for (int i = 0; i < kItemCount; ++i)

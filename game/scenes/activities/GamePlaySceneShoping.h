@@ -47,7 +47,12 @@ public:
     // The end panel (number 2).
     void finishShopping();
 
-    // --- for tests and the autoplayer ---
+    // The wanted shelf item, dragged into the drop zone, or the ready coin,
+    // dragged into the slot.
+    stage::Node* nextTarget() const override;
+    stage::Node* dropTargetFor(const stage::Node* target) const override;
+
+    // --- for tests ---
     // The item the princess wants now and that no finger holds; -1 when none.
     int wantedItem() const;
     // The coin that may be picked up now; -1 when none.
