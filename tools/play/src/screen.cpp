@@ -1,5 +1,8 @@
 #include "screen.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "png_writer.h"
 #include "stage/director/director.h"
 
@@ -10,6 +13,12 @@ Screen::Screen(stage::Size size) { target_.resize(int(size.width), int(size.heig
 void Screen::render() { stage::Director::getInstance()->drawScene(&target_); }
 
 bool Screen::write(const std::string& path, std::string& error) const {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::create_directories(folder, ec) && ec) {
+        error = "cannot make the folder " + folder.string() + ": " + ec.message();
+        return false;
+    }
     target_.resolve();
     return writePng(target_.width, target_.height, target_.pixels, path, error);
 }

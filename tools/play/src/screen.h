@@ -13,6 +13,7 @@ public:
     explicit Screen(stage::Size size);
     // Draws the running scene (and a fade in progress).
     void render();
+    // Writes what was drawn last as a PNG, making the file's folder when it is missing.
     bool write(const std::string& path, std::string& error) const;
     stage::RenderTarget& target() { return target_; }
 

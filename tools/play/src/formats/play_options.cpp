@@ -173,7 +173,7 @@ autoplayer, then writes the last screen to photo.png.
   --trace FILE              write a trace as JSON lines (docs/trace-format.md)
   --screenshot-at SECONDS   write a screenshot at that game time (repeatable)
   --screenshot-each-scene   write a screenshot when each scene has come in
-  --screenshot-dir DIR      where screenshots go (default .)
+  --screenshot-dir DIR      where screenshots go (default .; made when missing)
   --size WxH                screen size in pixels (default 640x960)
   --seed N                  seed the game's random generator (srand48)
   --seconds S               stop after S seconds of game time

@@ -58,6 +58,8 @@ TEST(PlayCommandLine, RefusesWhatItCannotDoWithAReason) {
         {"--size 10", 2, "WIDTHxHEIGHT"},
         {"--frobnicate", 2, "unknown option"},
         {"--until-scene NoSuchScene --seconds 2", 1, "NoSuchScene was not reached"},
+        {"--seconds 1 --screenshot-at 0.5 --screenshot-dir " + tmp.path() + "/bad.json/shots", 1,
+         "cannot make the folder"},
     };
     for (const Case& c : cases) {
         RunResult r = play(work, "--no-photo " + c.args);
@@ -91,6 +93,16 @@ TEST(PlayCommandLine, WritesOnlyWhatItIsAskedForIntoTheWorkingFolder) {
     const std::string trace = readFile(work + "/t.jsonl");
     EXPECT_NE(trace.find("\"event\":\"capture\",\"what\":\"photo\",\"file\":\"last.png\""), std::string::npos);
     EXPECT_NE(trace.find("{\"t\":1.000,\"frame\":30,\"event\":\"capture\",\"what\":\"time\""), std::string::npos);
+}
+
+TEST(PlayCommandLine, PicturesGoIntoFoldersMadeForThem) {
+    vcplay::TemporaryFolder tmp;
+    const std::string work = tmp.path() + "/work";
+    std::filesystem::create_directory(work);
+    RunResult r = play(work, "--seconds 1 --photo out/last.png --screenshot-at 0.5 --screenshot-dir shots/deep");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(work + "/out/last.png"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(work + "/shots/deep/shot-0.500s.png"));
 }
 
 TEST(PlayCommandLine, TheDefaultPlayGoesFromLaunchThroughTheFlowAndWritesThePhoto) {
