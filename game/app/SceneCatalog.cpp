@@ -1,5 +1,6 @@
 #include "app/SceneCatalog.h"
 
+#include "scenes/activities/ActivityTable.h"
 #include "scenes/activities/GamePlaySceneHairWish.h"
 #include "scenes/activities/GamePlaySceneShoping.h"
 #include "scenes/flow/GamePlaySceneSelection.h"
@@ -26,13 +27,6 @@ const SceneEntry kScenes[] = {
     {"GamePlaySceneShoping", &GamePlaySceneShoping::createScene},
 };
 
-const char* const kActivities[] = {
-    "GamePlaySceneHairWish",  "GamePlaySceneShoping",       "GamePlaySceneSpa",
-    "GamePlaySceneSpa2",      "GamePlaySceneHairStyle",     "GamePlaySceneBackHairStyle",
-    "GamePlaySceneHairColor", "GamePlaySceneMakeUp",        "GamePlaySceneDressUp",
-    "GamePlaySceneCrownMaking",
-};
-
 }  // namespace
 
 stage::Scene* createSceneByName(const std::string& name) {
@@ -57,12 +51,12 @@ bool isSceneBuilt(const std::string& name) {
 }
 
 std::string activitySceneName(int index) {
-    constexpr int count = int(sizeof kActivities / sizeof kActivities[0]);
-    return index >= 0 && index < count ? kActivities[index] : "";
+    const activity::ActivityInfo* info = activity::activityInfo(index);
+    return info ? info->className : "";
 }
 
 int activityIndexOf(const std::string& name) {
-    for (int i = 0; i < int(sizeof kActivities / sizeof kActivities[0]); ++i)
-        if (name == kActivities[i]) return i;
+    for (int i = 0; i < activity::kActivityCount; ++i)
+        if (name == activity::activityInfo(i)->className) return i;
     return -1;
 }

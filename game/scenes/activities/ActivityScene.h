@@ -50,9 +50,6 @@ public:
     // The photo file in the writable folder; every photo replaces the last.
     static constexpr const char* kPhotoFile = "GalleryImageName.png";
 
-    const activity::ActivityInfo& activityInfo() const { return info; }
-    int activityIndex() const { return info.index; }
-
     // --- touch hooks (the listener calls these) ---
     // The shared head: the gate, `busy`, then home, next and capture against
     // the touch in the layer's space; false when one of them took the touch.

@@ -62,7 +62,7 @@ struct HandOff {
 
 struct ActivityInfo {
     int index = -1;                 // "cLevel"; the end panel gets index + 1
-    const char* className = "";
+    const char* className = "";     // the scene class, as the scene catalog names it
     const char* sceneFile = "";
     const char* princessNode = "";
     const char* princessFile = "";
@@ -71,8 +71,6 @@ struct ActivityInfo {
     const char* toolPanelFile = nullptr;
     bool toolPanelAttachedAtCreation = false;
     bool handHint = false;
-    bool itemFlight = false;        // calls updateTexture
-    bool itemGrid = false;          // make-up and dress-up
     bool adOverlayAtCreation = true;
     bool closeGateOnEntry = false;  // closes the touch gate before the entry voice
     bool captureBeforeNext = false; // touch order: capture is tested before next
