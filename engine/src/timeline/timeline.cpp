@@ -36,6 +36,7 @@ Timeline* Timeline::create(std::shared_ptr<const Data> data) {
     auto* t = new Timeline();
     t->nodes_.resize(data->tracks.size());
     t->shownPicture_.assign(data->tracks.size(), -1);
+    t->keys_.assign(data->tracks.size(), {0, 0});
     t->data_ = std::move(data);
     t->autorelease();
     return t;
@@ -66,7 +67,7 @@ void Timeline::play(const std::string& name, bool loop) {
     start_ = it->second.first;
     end_ = it->second.second;
     loop_ = loop;
-    wholeTimeline_ = false;
+    selectKeys(false);
     frame_ = start_;
     playing_ = true;
     std::fill(shownPicture_.begin(), shownPicture_.end(), -1);
@@ -74,9 +75,9 @@ void Timeline::play(const std::string& name, bool loop) {
 }
 
 void Timeline::gotoFrameAndPause(int frame) {
-    wholeTimeline_ = true;
     start_ = 0;
     end_ = data_->lastFrame;
+    selectKeys(true);
     loop_ = false;
     frame_ = std::clamp(frame, 0, end_);
     playing_ = false;
@@ -117,19 +118,29 @@ Node* Timeline::trackNode(std::size_t i) {
     return n;
 }
 
+void Timeline::selectKeys(bool wholeTimeline) {
+    auto before = [](const Keyframe& k, int fr) { return k.frame < fr; };
+    for (std::size_t i = 0; i < data_->tracks.size(); ++i) {
+        const std::vector<Keyframe>& keys = data_->tracks[i].keys;
+        if (wholeTimeline) {
+            keys_[i] = {0, keys.size()};
+            continue;
+        }
+        // The keyframes an animation owns: those inside its frame range.
+        const auto first = std::lower_bound(keys.begin(), keys.end(), start_, before);
+        const auto last = std::lower_bound(first, keys.end(), end_ + 1, before);
+        keys_[i] = {std::size_t(first - keys.begin()), std::size_t(last - keys.begin())};
+    }
+}
+
 void Timeline::applyFrame(double frame) {
     pending_ = !root_;
     if (pending_) return;
     const double f = std::abs(frame - std::round(frame)) < kFrameEpsilon ? std::round(frame) : frame;
-    auto before = [](const Keyframe& k, int fr) { return k.frame < fr; };
     for (std::size_t i = 0; i < data_->tracks.size(); ++i) {
         const Track& track = data_->tracks[i];
-        // The keyframes this animation owns: those inside its frame range.
-        auto first = track.keys.begin(), last = track.keys.end();
-        if (!wholeTimeline_) {
-            first = std::lower_bound(track.keys.begin(), track.keys.end(), start_, before);
-            last = std::lower_bound(first, track.keys.end(), end_ + 1, before);
-        }
+        const auto first = track.keys.begin() + std::ptrdiff_t(keys_[i].first);
+        const auto last = track.keys.begin() + std::ptrdiff_t(keys_[i].second);
         if (first == last) continue;
         Node* node = trackNode(i);
         if (!node) continue;

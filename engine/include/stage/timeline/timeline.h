@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "stage/action/action.h"
@@ -52,6 +53,8 @@ public:
 
 private:
     Timeline() = default;
+    // Picks, per track, the keyframes that frames start_..end_ own (all of them for the whole timeline).
+    void selectKeys(bool wholeTimeline);
     void applyFrame(double frame);
     Node* trackNode(std::size_t track);
 
@@ -59,11 +62,11 @@ private:
     WeakPtr<Node> root_;   // the node paths start from
     std::vector<WeakPtr<Node>> nodes_;  // per track, found on first use
     std::vector<int> shownPicture_;     // per track: keyframe whose picture was set last (-1 none)
+    std::vector<std::pair<std::size_t, std::size_t>> keys_;  // per track: [first, last) keyframes applied
     std::string current_;
     bool playing_ = false;
     bool loop_ = false;
     bool pending_ = false;  // a frame was asked for before the attachment
-    bool wholeTimeline_ = false;  // applying every track (gotoFrameAndPause) rather than one animation's
     double frame_ = 0;     // current frame (fractional) within the whole timeline
     int start_ = 0, end_ = 0;
 };
