@@ -1,5 +1,7 @@
 #pragma once
 // A decoded picture held in memory: premultiplied-alpha RGBA8, rows top first.
+// Its pixels never change once it is made: the screen capture's worker thread
+// reads them while the main thread goes on.
 
 #include <cstdint>
 #include <string>
@@ -23,7 +25,6 @@ public:
     Size getContentSize() const { return Size(float(width_), float(height_)); }
     // Premultiplied RGBA8, rows top first, width*4 bytes per row.
     const std::vector<std::uint8_t>& getPixels() const { return pixels_; }
-    std::vector<std::uint8_t>& mutablePixels() { return pixels_; }
     // Full path of the file it came from ("" for generated textures).
     const std::string& getPath() const { return path_; }
     void setPath(const std::string& p) { path_ = p; }
