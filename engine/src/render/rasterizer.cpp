@@ -64,6 +64,12 @@ struct Texels {
     int width;  // pixels per row
     int minX, minY, maxX, maxY;
 
+    // The texture of a textured op, clamped to its rectangle.
+    static Texels of(const Op& op) {
+        const Texture2D& t = *op.texture;
+        return {t.getPixels().data(), t.getPixelsWide(), op.texMinX, op.texMinY, op.texMaxX, op.texMaxY};
+    }
+
     std::uint32_t at(int x, int y) const {
         return load(data + (std::size_t(std::clamp(y, minY, maxY)) * width + std::clamp(x, minX, maxX)) * 4);
     }
@@ -303,8 +309,7 @@ struct GeneralSource {
             solid = pack(t.k[0], t.k[1], t.k[2], t.k[3]);
             return;
         }
-        const Texture2D& t = *op.texture;
-        tex = Texels{t.getPixels().data(), t.getPixelsWide(), op.texMinX, op.texMinY, op.texMaxX, op.texMaxY};
+        tex = Texels::of(op);
         if (op.routine == Routine::Blur) {
             const int n = op.blurSamples;
             for (int i = 0; i < n; ++i) {
@@ -357,11 +362,7 @@ void draw(const Op& op, const View& view, const IRect& clipIn) {
     if (standard && (!textured || op.routine == Routine::Sprite)) {
         const Tint tint(op.color);
         const std::uint32_t solid = pack(tint.k[0], tint.k[1], tint.k[2], tint.k[3]);
-        Texels tex{};
-        if (textured) {
-            const Texture2D& t = *op.texture;
-            tex = Texels{t.getPixels().data(), t.getPixelsWide(), op.texMinX, op.texMinY, op.texMaxX, op.texMaxY};
-        }
+        const Texels tex = textured ? Texels::of(op) : Texels{};
         const bool tinted = !tint.identity();
         for (int y = clip.y0; y < clip.y1; ++y) {
             int xa, xb;
