@@ -1,69 +1,26 @@
 #include "desktop_options.h"
 
-#include <cerrno>
-#include <cstdlib>
-
-#include "play_options.h"
-
 namespace vcdesktop {
 
 std::optional<DesktopOptions> parseDesktopOptions(const std::vector<std::string>& args, std::string& error) {
     DesktopOptions o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&](std::string& out) -> bool {
-            if (i + 1 >= args.size()) {
-                error = arg + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-        } else if (arg == "--size") {
-            if (!value(v)) return std::nullopt;
-            auto s = vcplay::parseScreenSize(v);
-            if (!s) {
-                error = "--size needs WIDTHxHEIGHT in pixels (like 640x960), not \"" + v + "\"";
-                return std::nullopt;
-            }
-            o.screen = *s;
-        } else if (arg == "--pack") {
-            if (!value(o.packDir)) return std::nullopt;
-        } else if (arg == "--writable") {
-            if (!value(o.writableDir)) return std::nullopt;
-        } else if (arg == "--scene") {
-            if (!value(o.startScene)) return std::nullopt;
-        } else if (arg == "--record") {
-            if (!value(o.recordScript)) return std::nullopt;
-        } else if (arg == "--trace") {
-            if (!value(o.tracePath)) return std::nullopt;
-        } else if (arg == "--screenshot") {
-            if (!value(o.screenshot)) return std::nullopt;
-        } else if (arg == "--frames" || arg == "--seed") {
-            if (!value(v)) return std::nullopt;
-            char* end = nullptr;
-            errno = 0;
-            long n = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end || errno || (arg == "--frames" && n < 1)) {
-                error = arg + " needs a whole number" + (arg == "--frames" ? " >= 1" : "") + ", not \"" + v + "\"";
-                return std::nullopt;
-            }
-            if (arg == "--frames")
-                o.frames = std::uint64_t(n);
-            else
-                o.seed = n;
-        } else if (arg == "--mute") {
-            o.mute = true;
-        } else if (arg == "--game-log") {
-            o.gameLog = true;
+    vcplay::OptionReader r(args, error);
+    while (r.next()) {
+        if (vcplay::readRunOption(r, o)) continue;
+        if (r.is("--help") || r.is("-h")) {
+            o.help = r.flag();
+        } else if (r.is("--frames")) {
+            long n = 0;
+            if (r.wholeNumber(n, 1)) o.frames = std::uint64_t(n);
+        } else if (r.is("--screenshot")) {
+            r.text(o.screenshot);
+        } else if (r.is("--mute")) {
+            o.mute = r.flag();
         } else {
-            error = "unknown option \"" + arg + "\" (see --help)";
-            return std::nullopt;
+            r.unknown();
         }
     }
+    if (r.failed()) return std::nullopt;
     return o;
 }
 

@@ -58,13 +58,7 @@ int runDesktop(const DesktopOptions& o) {
     if (!o.tracePath.empty() && !writer.open(o.tracePath, error)) return failWith(error);
 
     vcplay::GameSession session;
-    vcplay::SessionOptions so;
-    so.packDir = o.packDir;
-    so.writableDir = o.writableDir;
-    so.screen = o.screen;
-    so.seed = o.seed;
-    so.gameLog = o.gameLog;
-    if (!session.prepare(so, error)) return failWith(error);
+    if (!session.prepare(o, error)) return failWith(error);
     writer.addPathAlias(session.writableDir(), "<writable>/");
     writer.addPathAlias(session.packDir(), "<pack>/");
 

@@ -25,7 +25,7 @@ GameSession::~GameSession() {
     temp_.reset();
 }
 
-bool GameSession::prepare(const SessionOptions& options, std::string& error) {
+bool GameSession::prepare(const RunOptions& options, std::string& error) {
     pack_ = locatePack(options.packDir, error);
     if (pack_.empty()) return false;
     if (pack_.back() != '/') pack_ += '/';
@@ -55,10 +55,9 @@ bool GameSession::prepare(const SessionOptions& options, std::string& error) {
     files->setResourceRoot(pack_);
     files->setWritablePath(writable_);
 
-    screen_ = options.screen;
     stage::Director* director = stage::Director::getInstance();
     stage::View* view = stage::View::create("Velvetcrest");
-    view->setFrameSize(screen_.width, screen_.height);
+    view->setFrameSize(options.screen.width, options.screen.height);
     view->setDesignResolutionSize(640, 960, stage::ResolutionPolicy::EXACT_FIT);
     director->setView(view);
     director->setAnimationInterval(kFrame);

@@ -7,22 +7,13 @@
 // promotion download is not built) and addresses it opens are only traced.
 
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "stage/math/geometry.h"
+#include "run_options.h"
 
 namespace vcplay {
 
 class TemporaryFolder;
-
-struct SessionOptions {
-    std::string packDir;      // found with locatePack() when empty
-    std::string writableDir;  // a temporary folder when empty
-    stage::Size screen{640, 960};
-    std::optional<long> seed;
-    bool gameLog = false;     // the game's log lines on standard error
-};
 
 class GameSession {
 public:
@@ -34,8 +25,9 @@ public:
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
-    // Sets the engine up (no scene yet). False with `error` set.
-    bool prepare(const SessionOptions& options, std::string& error);
+    // Sets the engine up (no scene yet) with the pack, writable folder, screen,
+    // seed and log of `options`. False with `error` set.
+    bool prepare(const RunOptions& options, std::string& error);
     // The start hook and the application's launch step (runs the first scene).
     bool launch(std::string& error);
     // Replaces the first scene with a named one (at once, no fade).
@@ -46,11 +38,9 @@ public:
     const std::string& packDir() const { return pack_; }
     // Ends in '/'.
     const std::string& writableDir() const { return writable_; }
-    stage::Size screen() const { return screen_; }
 
 private:
     std::string pack_, writable_;
-    stage::Size screen_;
     std::unique_ptr<TemporaryFolder> temp_;
     bool prepared_ = false;
 };

@@ -1,160 +1,46 @@
 #include "play_options.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-
 namespace vcplay {
-
-namespace {
-
-bool parseNumber(const std::string& text, double& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    double v = std::strtod(text.c_str(), &end);
-    if (errno || *end || !std::isfinite(v)) return false;
-    out = v;
-    return true;
-}
-
-bool parseInteger(const std::string& text, long& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(text.c_str(), &end, 10);
-    if (errno || *end) return false;
-    out = v;
-    return true;
-}
-
-}  // namespace
-
-std::optional<stage::Size> parseScreenSize(const std::string& text) {
-    auto x = text.find('x');
-    if (x == std::string::npos) return std::nullopt;
-    long w = 0, h = 0;
-    if (!parseInteger(text.substr(0, x), w) || !parseInteger(text.substr(x + 1), h)) return std::nullopt;
-    if (w < 1 || h < 1 || w > 16384 || h > 16384) return std::nullopt;
-    return stage::Size(float(w), float(h));
-}
 
 std::optional<PlayOptions> parsePlayOptions(const std::vector<std::string>& args, std::string& error) {
     PlayOptions o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string arg = args[i];
-        std::string value;
-        bool hasInline = false;
-        if (arg.rfind("--", 0) == 0) {
-            auto eq = arg.find('=');
-            if (eq != std::string::npos) {
-                value = arg.substr(eq + 1);
-                arg = arg.substr(0, eq);
-                hasInline = true;
-            }
-        }
-        auto needValue = [&]() -> bool {
-            if (hasInline) return true;
-            if (i + 1 >= args.size()) {
-                error = arg + " needs a value";
-                return false;
-            }
-            value = args[++i];
-            return true;
-        };
-        auto noValue = [&]() -> bool {
-            if (hasInline) error = arg + " takes no value";
-            return !hasInline;
-        };
-        auto number = [&](double& out, double min) -> bool {
-            if (!needValue()) return false;
-            if (!parseNumber(value, out) || out < min) {
-                error = arg + " needs a number >= " + std::to_string(int(min)) + ", not \"" + value + "\"";
-                return false;
-            }
-            return true;
-        };
-
-        if (arg == "--help" || arg == "-h") {
-            if (!noValue()) return std::nullopt;
-            o.help = true;
-        } else if (arg == "--pack") {
-            if (!needValue()) return std::nullopt;
-            o.packDir = value;
-        } else if (arg == "--writable") {
-            if (!needValue()) return std::nullopt;
-            o.writableDir = value;
-        } else if (arg == "--scene") {
-            if (!needValue()) return std::nullopt;
-            o.startScene = value;
-        } else if (arg == "--list-scenes") {
-            if (!noValue()) return std::nullopt;
-            o.listScenes = true;
-        } else if (arg == "--replay") {
-            if (!needValue()) return std::nullopt;
-            o.replayScript = value;
-        } else if (arg == "--record") {
-            if (!needValue()) return std::nullopt;
-            o.recordScript = value;
-        } else if (arg == "--trace") {
-            if (!needValue()) return std::nullopt;
-            o.tracePath = value;
-        } else if (arg == "--photo") {
-            if (!needValue()) return std::nullopt;
-            o.photoPath = value;
-        } else if (arg == "--no-photo") {
-            if (!noValue()) return std::nullopt;
-            o.photoPath.clear();
-        } else if (arg == "--screenshot-at") {
+    OptionReader r(args, error);
+    while (r.next()) {
+        if (readRunOption(r, o)) continue;
+        if (r.is("--help") || r.is("-h")) {
+            o.help = r.flag();
+        } else if (r.is("--list-scenes")) {
+            o.listScenes = r.flag();
+        } else if (r.is("--replay")) {
+            r.text(o.replayScript);
+        } else if (r.is("--photo")) {
+            r.text(o.photoPath);
+        } else if (r.is("--no-photo")) {
+            if (r.flag()) o.photoPath.clear();
+        } else if (r.is("--screenshot-at")) {
             double t = 0;
-            if (!number(t, 0)) return std::nullopt;
-            o.screenshotTimes.push_back(t);
-        } else if (arg == "--screenshot-each-scene") {
-            if (!noValue()) return std::nullopt;
-            o.screenshotEachScene = true;
-        } else if (arg == "--screenshot-dir") {
-            if (!needValue()) return std::nullopt;
-            o.screenshotDir = value;
-        } else if (arg == "--size") {
-            if (!needValue()) return std::nullopt;
-            auto s = parseScreenSize(value);
-            if (!s) {
-                error = "--size needs WIDTHxHEIGHT in pixels (like 640x960), not \"" + value + "\"";
-                return std::nullopt;
-            }
-            o.screen = *s;
-            o.screenGiven = true;
-        } else if (arg == "--seed") {
-            if (!needValue()) return std::nullopt;
-            long seed = 0;
-            if (!parseInteger(value, seed)) {
-                error = "--seed needs a whole number, not \"" + value + "\"";
-                return std::nullopt;
-            }
-            o.seed = seed;
-        } else if (arg == "--seconds") {
-            if (!number(o.maxSeconds, 0)) return std::nullopt;
-        } else if (arg == "--scene-timeout") {
-            if (!number(o.sceneTimeout, 1)) return std::nullopt;
-        } else if (arg == "--replay-tail") {
-            if (!number(o.replayTail, 0)) return std::nullopt;
-        } else if (arg == "--until-scene") {
-            if (!needValue()) return std::nullopt;
-            o.untilScene = value;
-        } else if (arg == "--no-render") {
-            if (!noValue()) return std::nullopt;
-            o.render = false;
-        } else if (arg == "--quiet" || arg == "-q") {
-            if (!noValue()) return std::nullopt;
-            o.quiet = true;
-        } else if (arg == "--game-log") {
-            if (!noValue()) return std::nullopt;
-            o.gameLog = true;
+            if (r.number(t, 0)) o.screenshotTimes.push_back(t);
+        } else if (r.is("--screenshot-each-scene")) {
+            o.screenshotEachScene = r.flag();
+        } else if (r.is("--screenshot-dir")) {
+            r.text(o.screenshotDir);
+        } else if (r.is("--seconds")) {
+            r.number(o.maxSeconds, 0);
+        } else if (r.is("--scene-timeout")) {
+            r.number(o.sceneTimeout, 1);
+        } else if (r.is("--replay-tail")) {
+            r.number(o.replayTail, 0);
+        } else if (r.is("--until-scene")) {
+            r.text(o.untilScene);
+        } else if (r.is("--no-render")) {
+            o.render = !r.flag();
+        } else if (r.is("--quiet") || r.is("-q")) {
+            o.quiet = r.flag();
         } else {
-            error = "unknown option \"" + args[i] + "\" (see --help)";
-            return std::nullopt;
+            r.unknown();
         }
     }
+    if (r.failed()) return std::nullopt;
     return o;
 }
 
