@@ -191,20 +191,20 @@ Repeat::~Repeat() {
 
 void Repeat::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
-    done_count_ = 0;
+    doneCount_ = 0;
     if (times_ > 0) inner_->startWithTarget(target);
 }
 
 void Repeat::seek(float t) {
     const float d = inner_->getDuration();
-    while (done_count_ < times_) {
-        const float cycleStart = float(done_count_) * d;
+    while (doneCount_ < times_) {
+        const float cycleStart = float(doneCount_) * d;
         if (t + kTimeEpsilon >= cycleStart + d) {
             inner_->update(1);
             if (!target_) return;
             inner_->stop();
-            ++done_count_;
-            if (done_count_ < times_) inner_->startWithTarget(target_);
+            ++doneCount_;
+            if (doneCount_ < times_) inner_->startWithTarget(target_);
             continue;
         }
         inner_->update(progressOf(t - cycleStart, d));
@@ -213,7 +213,7 @@ void Repeat::seek(float t) {
 }
 
 void Repeat::stop() {
-    if (done_count_ < times_) inner_->stop();
+    if (doneCount_ < times_) inner_->stop();
     FiniteTimeAction::stop();
 }
 

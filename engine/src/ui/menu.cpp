@@ -51,7 +51,7 @@ void MenuItemImage::setNormalImage(Node* image) {
 }
 
 void MenuItemImage::setSelectedImage(Node* image) {
-    if (replacePicture(this, selected_image_, image)) updateImagesVisibility();
+    if (replacePicture(this, selectedImage_, image)) updateImagesVisibility();
 }
 
 void MenuItemImage::selected() {
@@ -65,9 +65,9 @@ void MenuItemImage::unselected() {
 }
 
 void MenuItemImage::updateImagesVisibility() {
-    const bool showSelected = isSelected() && selected_image_;
+    const bool showSelected = isSelected() && selectedImage_;
     if (normal_) normal_->setVisible(!showSelected);
-    if (selected_image_) selected_image_->setVisible(showSelected);
+    if (selectedImage_) selectedImage_->setVisible(showSelected);
 }
 
 // ---- menu ----

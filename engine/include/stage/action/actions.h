@@ -122,7 +122,7 @@ private:
     Repeat() = default;
     void seek(float t) override;
     FiniteTimeAction* inner_ = nullptr;  // retained
-    unsigned times_ = 1, done_count_ = 0;
+    unsigned times_ = 1, doneCount_ = 0;
 };
 
 class RepeatForever : public Action {

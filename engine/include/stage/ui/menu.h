@@ -42,7 +42,7 @@ public:
     void setNormalImage(Node* image);
     void setSelectedImage(Node* image);
     Node* getNormalImage() const { return normal_; }
-    Node* getSelectedImage() const { return selected_image_; }
+    Node* getSelectedImage() const { return selectedImage_; }
     void selected() override;
     void unselected() override;
 
@@ -52,7 +52,7 @@ protected:
 
 private:
     Node* normal_ = nullptr;          // child
-    Node* selected_image_ = nullptr;  // child
+    Node* selectedImage_ = nullptr;  // child
 };
 
 class Menu : public Layer {
