@@ -121,10 +121,8 @@ bool ActivityScene::init() {
         toolPanel = rootNode->getChildByName(info.toolPanel);
         if (!toolPanel) logMissingNode(info.toolPanel, info.sceneFile);
         toolPanelTimeline = stage::SceneFile::createTimeline(info.toolPanelFile);
-        if (info.toolPanelAttachedAtCreation && toolPanel && toolPanelTimeline) {
+        if (info.toolPanelAttachedAtCreation && toolPanel && toolPanelTimeline)
             toolPanel->runAction(toolPanelTimeline.get());
-            toolPanelAttached = true;
-        }
     }
 
     return initSceneNodes();
@@ -165,8 +163,7 @@ void ActivityScene::onEnter() {
         attach(princessNode.get(), princessTimeline.get());
         attach(princessNode.get(), princessTimelineB.get());
         attach(hintNode.get(), hintTimeline.get());
-        if (!toolPanelAttached) attach(toolPanel.get(), toolPanelTimeline.get());
-        toolPanelAttached = true;
+        if (!info.toolPanelAttachedAtCreation) attach(toolPanel.get(), toolPanelTimeline.get());
         attachSceneTimelines();
         // The back-key exit dialog (exitMenu, global z 10, at z 30) is created here.
     }
@@ -186,6 +183,17 @@ void ActivityScene::startPrincessAnimations() {
     if (blinking) blinking->play("blinking", true);
 }
 
+// ---- staged sequences ----
+
+void ActivityScene::runStage(const std::vector<Step>& steps) {
+    std::vector<stage::FiniteTimeAction*> actions;
+    for (const Step& step : steps) {
+        if (step.delay > 0) actions.push_back(stage::DelayTime::create(step.delay));
+        actions.push_back(stage::CallFunc::create(step.run));
+    }
+    runAction(stage::Sequence::create(actions));
+}
+
 // ---- touches ----
 
 Vec2 ActivityScene::touchInDesign(stage::Touch* touch) const {
@@ -194,12 +202,14 @@ Vec2 ActivityScene::touchInDesign(stage::Touch* touch) const {
 
 Vec2 ActivityScene::touchInLayer(stage::Touch* touch) const { return convertToNodeSpace(touchInDesign(touch)); }
 
-bool ActivityScene::hitInLayer(stage::Node* node, const Vec2& layerPoint) const {
-    if (!node) return false;
-    Vec2 point = layerPoint;
+Vec2 ActivityScene::inParentSpace(const stage::Node* node, const Vec2& layerPoint) const {
     const stage::Node* parent = node->getParent();
-    if (parent && parent != this) point = parent->convertToNodeSpace(convertToWorldSpace(layerPoint));
-    return node->getBoundingBox().containsPoint(point);
+    if (!parent || parent == this) return layerPoint;
+    return parent->convertToNodeSpace(convertToWorldSpace(layerPoint));
+}
+
+bool ActivityScene::hitInLayer(stage::Node* node, const Vec2& layerPoint) const {
+    return node && node->getBoundingBox().containsPoint(inParentSpace(node, layerPoint));
 }
 
 bool ActivityScene::onTouchBegan(stage::Touch* touch, stage::Event* event) {
@@ -316,11 +326,15 @@ void ActivityScene::restoreAfterPhoto() {
 
 // ---- item grid ----
 
-void ActivityScene::gridFun() {
+void ActivityScene::hideAllThumbnails() {
     for (auto& category : thumbnail)
         for (auto& page : category)
             for (auto& slot : page)
                 if (slot) slot->setVisible(false);
+}
+
+void ActivityScene::gridFun() {
+    hideAllThumbnails();
     if (currentCategory < 0 || currentCategory >= kMaxCategories || currentPage < 0 || currentPage >= kMaxPages) return;
     for (int s = 0; s < itemsPerPage && s < kMaxSlots; ++s) {
         stopAllEffect();
@@ -329,10 +343,7 @@ void ActivityScene::gridFun() {
 }
 
 void ActivityScene::gridFunOut() {
-    for (auto& category : thumbnail)
-        for (auto& page : category)
-            for (auto& slot : page)
-                if (slot) slot->setVisible(false);
+    hideAllThumbnails();
     if (gridNode) gridNode->setVisible(false);
 }
 
@@ -414,6 +425,12 @@ void ActivityScene::playSuccessSound() {
 void ActivityScene::playRewardSounds() {
     playExpressionSound();
     playSuccessSound();
+}
+
+void ActivityScene::playTuneSounds() {
+    playSuccessSound();
+    playEffect("sounds/mu_" + std::to_string(gameRandom() % 8) + ".mp3", false);
+    playEffect("treatment_board.mp3", false);
 }
 
 stage::ParticleSystem* ActivityScene::burstParticle() const {

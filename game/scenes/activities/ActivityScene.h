@@ -14,8 +14,8 @@
 //   protected:
 //       friend class SceneFactory;
 //       GamePlaySceneShoping() : ActivityScene(*activity::activityInfo(1)) {}
-//       bool initSceneNodes() override;                    // creation step 15
-//       void startEntrySequence() override;                // entry-finished step 4
+//       bool initSceneNodes() override;
+//       void startEntrySequence() override;
 //       bool sceneTouchBegan(stage::Touch*, stage::Event*, const stage::Vec2& layerPoint) override;
 //       void onTouchMoved(stage::Touch*, stage::Event*) override;
 //       void onTouchEnded(stage::Touch*, stage::Event*) override;
@@ -24,6 +24,7 @@
 // Node members are retained references (RefPtr): the scene makes most of them
 // at creation and adds them to the layer only when it enters.
 
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -81,6 +82,8 @@ public:
     void playExpressionSound();  // "nEx_" + 0 … 5 + ".mp3"
     void playSuccessSound();     // "sounds/success_" + 0 … 2 + ".mp3"
     void playRewardSounds();     // expression, then success
+    // Success, tune ("sounds/mu_" + 0 … 7 + ".mp3") and "treatment_board.mp3".
+    void playTuneSounds();
 
     // --- hand-off to the end panel (activities with one) ---
     // Creates the panel (index + 1) at z 20, takes the controls out of play as
@@ -113,7 +116,7 @@ protected:
     explicit ActivityScene(const activity::ActivityInfo& info);
     ~ActivityScene() override;
 
-    // Creation steps 1-15 (see the .cpp); the hooks below fill in the scene's part.
+    // The creation step: the shared controls, particles and nodes; the hooks below fill in the scene's part.
     bool init() override;
     // Entering (positions, particles, timelines) and the entry-finished step.
     void onEnter() override;
@@ -122,16 +125,18 @@ protected:
     void onExitTransitionDidStart() override;
 
     // --- hooks ---
-    // Creation step 7: the scene's own state; false fails the creation.
+    // At creation, before the particles and nodes are made: the scene's own
+    // state; false fails the creation.
     virtual bool initSceneState() { return true; }
-    // Creation step 15: the scene's own nodes; false fails the creation.
+    // At creation, last: the scene's own nodes; false fails the creation.
     virtual bool initSceneNodes() { return true; }
-    // Entering step 3: the scene's own timeline attachments.
+    // When entering, after the shared timelines: the scene's own attachments.
     virtual void attachSceneTimelines() {}
-    // Entry-finished step 3: "blinking" loops on `princessTimelineB` (or the
-    // only princess timeline); hair colouring and crown making play others.
+    // Entry finished, after the entry voice: "blinking" loops on
+    // `princessTimelineB` (or the only princess timeline); hair colouring and
+    // crown making play others.
     virtual void startPrincessAnimations();
-    // Entry-finished step 4: the scene's entry sequence.
+    // Entry finished, last: the scene's entry sequence.
     virtual void startEntrySequence() {}
     // The scene's own touch tests, after the shared head; `layerPoint` is the
     // touch in this layer's space. True claims the touch.
@@ -149,8 +154,16 @@ protected:
     virtual void onItemArrived(int category, const std::string& picture, stage::Sprite* target, int itemNumber) {}
 
     // --- helpers for activities ---
-    // Bounding-box test of `node` against a point of this layer's space
-    // (converted into the node's parent's space when that is not the layer).
+    // One step of a staged sequence: wait `delay` seconds, then `run`.
+    struct Step {
+        float delay;
+        std::function<void()> run;
+    };
+    // Runs the steps one after another on the layer, so their delays add up exactly.
+    void runStage(const std::vector<Step>& steps);
+    // A point of this layer's space in the space of `node`'s parent.
+    stage::Vec2 inParentSpace(const stage::Node* node, const stage::Vec2& layerPoint) const;
+    // Bounding-box test of `node` against a point of this layer's space.
     bool hitInLayer(stage::Node* node, const stage::Vec2& layerPoint) const;
     // The leaving clean-up: every listener removed, the layer's actions and
     // all effects stopped, "sounds/selection.mp3".
@@ -204,9 +217,9 @@ private:
     void placeButton(stage::Sprite* button, const activity::ButtonPlace& place);
     stage::Node* control(activity::Control which) const;
     void showPhoto(const std::string& fullPath);
+    void hideAllThumbnails();
 
     stage::RefPtr<LevelUp> endPanel;
     stage::Size photoPictureSize;  // the drawn size of "pic" in the file, kept for each new photo
     bool entered = false;
-    bool toolPanelAttached = false;
 };

@@ -1,11 +1,9 @@
 #include "scenes/activities/GamePlaySceneHairWish.h"
 
-#include <algorithm>
 #include <array>
 #include <string>
 
 #include "base/AssetRequirements.h"
-#include "base/Random.h"
 #include "stage/action/actions.h"
 #include "stage/particles/particle_system.h"
 #include "stage/platform/log.h"
@@ -54,35 +52,11 @@ constexpr float kLineJump = 0.2f;
 
 std::string numbered(const char* prefix, int n, const char* suffix) { return prefix + std::to_string(n) + suffix; }
 
-// A node's bounding box carried into world space (as an axis-aligned box).
-stage::Rect worldBox(const stage::Node* node) {
-    const stage::Rect box = node->getBoundingBox();
-    const stage::Node* parent = node->getParent();
-    if (!parent || box.isEmpty()) return box;
-    const Vec2 corners[4] = {
-        parent->convertToWorldSpace({box.getMinX(), box.getMinY()}),
-        parent->convertToWorldSpace({box.getMaxX(), box.getMinY()}),
-        parent->convertToWorldSpace({box.getMinX(), box.getMaxY()}),
-        parent->convertToWorldSpace({box.getMaxX(), box.getMaxY()}),
-    };
-    float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
-    for (const Vec2& c : corners) {
-        minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
-    }
-    return stage::Rect(minX, minY, maxX - minX, maxY - minY);
-}
-
 // The box test of the cake area and the menu buttons: the box in the node's
-// parent's space against the scene point as it is.
+// parent's space against the scene point as it is (the panels' targets are
+// tested with the point in their parent's space, hitInLayer).
 bool boxTest(const stage::Node* node, const Vec2& scenePoint) {
     return node && node->getBoundingBox().containsPoint(scenePoint);
-}
-
-// The box test of the panels' targets: the world point taken into the node's parent's space.
-bool boxTestInParent(const stage::Node* node, const Vec2& worldPoint) {
-    if (!node || !node->getParent()) return false;
-    return node->getBoundingBox().containsPoint(node->getParent()->convertToNodeSpace(worldPoint));
 }
 
 }  // namespace
@@ -90,16 +64,6 @@ bool boxTestInParent(const stage::Node* node, const Vec2& worldPoint) {
 GamePlaySceneHairWish::GamePlaySceneHairWish() : ActivityScene(*activity::activityInfo(0)) {}
 
 // ---- creation ----
-
-bool GamePlaySceneHairWish::initSceneState() {
-    cakeReady = eatReady = computerButtonReady = false;
-    for (int i = 0; i < kMenuButtons; ++i) menuButtonReady[i] = false;
-    for (bool& ready : cardButtonReady) ready = false;
-    for (int i = 0; i < kNotes; ++i) noteReady[i] = noteHeld[i] = false;
-    heldNote = 0;
-    pictureCount = 0;
-    return true;
-}
 
 bool GamePlaySceneHairWish::initSceneNodes() {
     bool complete = true;
@@ -171,15 +135,6 @@ void GamePlaySceneHairWish::attachSceneTimelines() {
 
 // ---- helpers ----
 
-void GamePlaySceneHairWish::runStage(const std::vector<Step>& steps) {
-    std::vector<stage::FiniteTimeAction*> actions;
-    for (const Step& step : steps) {
-        if (step.delay > 0) actions.push_back(stage::DelayTime::create(step.delay));
-        actions.push_back(stage::CallFunc::create(step.run));
-    }
-    runAction(stage::Sequence::create(actions));
-}
-
 void GamePlaySceneHairWish::startFriendBreathing() {
     if (!friendNode) return;
     const float scale = friendNode->getScale();
@@ -190,12 +145,6 @@ void GamePlaySceneHairWish::startFriendBreathing() {
 }
 
 void GamePlaySceneHairWish::shake(stage::Node* node, float dx, float dy) { shakeNodeEase(node, dx, dy, 0.4f); }
-
-void GamePlaySceneHairWish::playTuneSounds() {
-    playEffect(numbered("sounds/success_", int(gameRandom() % 3), ".mp3"), false);
-    playEffect(numbered("sounds/mu_", int(gameRandom() % 8), ".mp3"), false);
-    playEffect("treatment_board.mp3", false);
-}
 
 void GamePlaySceneHairWish::burst(const stage::RefPtr<stage::ParticleSystem>& particle) {
     if (particle) particle->resetSystem();
@@ -488,7 +437,7 @@ void GamePlaySceneHairWish::dragNote(stage::Touch* touch) {
     note->setPosition(note->getParent()->convertToNodeSpace(touchInDesign(touch)));
     const Vec2 layerPoint = touchInLayer(touch);
     if (moveParticle) moveParticle->setPosition(layerPoint);
-    if (worldBox(note).intersectsRect(worldBox(bottom.get()))) receiveNote(k, layerPoint);
+    if (checkCollosion(note, bottom.get())) receiveNote(k, layerPoint);
 }
 
 void GamePlaySceneHairWish::receiveNote(int k, const Vec2& layerPoint) {
@@ -553,22 +502,22 @@ std::vector<GamePlaySceneHairWish::Step> GamePlaySceneHairWish::closingSteps() {
 
 // ---- touches ----
 
-bool GamePlaySceneHairWish::sceneTouchBegan(stage::Touch* touch, stage::Event*, const Vec2&) {
+bool GamePlaySceneHairWish::sceneTouchBegan(stage::Touch* touch, stage::Event*, const Vec2& layerPoint) {
     const Vec2 point = touchInDesign(touch);
     if (cakeReady && boxTest(touchLoc.get(), point)) cutCake();
     if (eatReady && boxTest(touchLoc.get(), point)) eatCake();
     for (int i = 0; i < kMenuButtons; ++i) {
         if (menuButtonReady[i] && boxTest(menuButtons[i].get(), point)) openPanel(i);
-        if (noteReady[i] && !noteHeld[i] && boxTestInParent(notes[i].get(), point)) {
+        if (noteReady[i] && !noteHeld[i] && hitInLayer(notes[i].get(), layerPoint)) {
             pickUpNote(i, touch);
             return true;
         }
-        if (i < 2 && cardButtonReady[i] && boxTestInParent(cardButtons[i].get(), point)) {
+        if (i < 2 && cardButtonReady[i] && hitInLayer(cardButtons[i].get(), layerPoint)) {
             if (i == 0) usePen();
             else useScissors();
         }
     }
-    if (computerButtonReady && boxTestInParent(computerButton.get(), point)) showComputerPicture();
+    if (computerButtonReady && hitInLayer(computerButton.get(), layerPoint)) showComputerPicture();
     // Claimed whether it hit or not.
     return true;
 }

@@ -9,7 +9,6 @@
 // closes the touch gate and its last step opens it again. Stages are action
 // sequences on the layer, so their delays are exact.
 
-#include <functional>
 #include <vector>
 
 #include "base/SceneFactory.h"
@@ -41,7 +40,6 @@ protected:
     friend class SceneFactory;
     GamePlaySceneHairWish();
 
-    bool initSceneState() override;
     bool initSceneNodes() override;
     void attachSceneTimelines() override;
     void startEntrySequence() override;
@@ -50,13 +48,6 @@ protected:
     void onTouchEnded(stage::Touch* touch, stage::Event* event) override;
 
 private:
-    // One step of a stage: wait `delay` seconds, then run `run`.
-    struct Step {
-        float delay;
-        std::function<void()> run;
-    };
-    void runStage(const std::vector<Step>& steps);
-
     // The stages, in story order.
     void cutCake();
     void eatCake();
@@ -72,8 +63,6 @@ private:
 
     void startFriendBreathing();
     void shake(stage::Node* node, float dx = 0, float dy = 10);
-    // Success, tune and board sounds.
-    void playTuneSounds();
     void burst(const stage::RefPtr<stage::ParticleSystem>& particle);
     void play(const stage::RefPtr<stage::Timeline>& timeline, const char* animation, bool loop = false);
 
@@ -94,7 +83,7 @@ private:
     stage::RefPtr<stage::Timeline> popUpTimeline;
     stage::RefPtr<stage::Sprite> pop;
 
-    // --- scene state ---
+    // --- scene state (all cleared at creation) ---
     bool cakeReady = false;
     bool eatReady = false;
     bool menuButtonReady[kMenuButtons] = {};

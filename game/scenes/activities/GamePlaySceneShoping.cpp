@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "base/AssetRequirements.h"
-#include "base/Random.h"
 #include "stage/action/actions.h"
 #include "stage/platform/log.h"
 #include "stage/timeline/scene_file.h"
@@ -125,17 +124,15 @@ void GamePlaySceneShoping::playPrincess(const char* animation, bool loop) {
 }
 
 void GamePlaySceneShoping::startEntrySequence() {
-    runAction(stage::Sequence::create({
-        stage::DelayTime::create(kWalkInDelay),
-        stage::CallFunc::create([this] {
-            if (rootTimeline) rootTimeline->play("inComing", false);
-            playPrincess("walking", true);
-        }),
-        stage::DelayTime::create(kWalkInDuration),
-        stage::CallFunc::create([this] { playPrincess("base", false); }),
-        stage::DelayTime::create(kStandBeforeNext),
-        stage::CallFunc::create([this] { announceItem(0); }),
-    }));
+    runStage({
+        {kWalkInDelay,
+         [this] {
+             if (rootTimeline) rootTimeline->play("inComing", false);
+             playPrincess("walking", true);
+         }},
+        {kWalkInDuration, [this] { playPrincess("base", false); }},
+        {kStandBeforeNext, [this] { announceItem(0); }},
+    });
 }
 
 void GamePlaySceneShoping::announceItem(int i) {
@@ -151,17 +148,16 @@ void GamePlaySceneShoping::announceItem(int i) {
 }
 
 void GamePlaySceneShoping::startWalk(const char* shopAnimation, bool whoosh, std::function<void()> arrived) {
-    runAction(stage::Sequence::create({
-        stage::CallFunc::create([this, shopAnimation, whoosh] {
-            if (rootTimeline) rootTimeline->play(shopAnimation, false);
-            if (whoosh) playEffect("whooshOut.mp3", false);
-            playPrincess("walking", true);
-        }),
-        stage::DelayTime::create(kWalkDuration),
-        stage::CallFunc::create([this] { playPrincess("base", false); }),
-        stage::DelayTime::create(kStandBeforeNext),
-        stage::CallFunc::create(std::move(arrived)),
-    }));
+    runStage({
+        {0.0f,
+         [this, shopAnimation, whoosh] {
+             if (rootTimeline) rootTimeline->play(shopAnimation, false);
+             if (whoosh) playEffect("whooshOut.mp3", false);
+             playPrincess("walking", true);
+         }},
+        {kWalkDuration, [this] { playPrincess("base", false); }},
+        {kStandBeforeNext, std::move(arrived)},
+    });
 }
 
 void GamePlaySceneShoping::afterItemPlaced(int i) {
@@ -236,12 +232,6 @@ void GamePlaySceneShoping::finishShopping() { handOffToEndPanel(); }
 
 // ---- touches ----
 
-Vec2 GamePlaySceneShoping::inParentOf(const stage::Node* node, const Vec2& layerPoint) const {
-    const stage::Node* parent = node->getParent();
-    if (!parent || parent == this) return layerPoint;
-    return parent->convertToNodeSpace(convertToWorldSpace(layerPoint));
-}
-
 bool GamePlaySceneShoping::sceneTouchBegan(stage::Touch*, stage::Event*, const Vec2& layerPoint) {
     // Items and coins interleave: item 0, coin 0, item 1, coin 1, item 2, coin 2, item 3 … item 11.
     for (int i = 0; i < kItemCount; ++i) {
@@ -305,19 +295,14 @@ void GamePlaySceneShoping::placeItem(int i) {
     if (moveParticle) moveParticle->stopSystem();
     itemDragging[i] = false;
     itemWanted[i] = false;
-    playSuccessSound();
-    playEffect("sounds/mu_" + std::to_string(gameRandom() % 8) + ".mp3", false);
-    playEffect("treatment_board.mp3", false);
+    playTuneSounds();
     disableSceneTouch();
     playEffect("jump_0.mp3", false);
 
     stage::Node* carried = carriedItems[i].get();
     if (!fallItem || !carried) {
         // Without the falling picture the wish still ends, after the same time.
-        runAction(stage::Sequence::create({
-            stage::DelayTime::create(kFallFadeIn + kFallMove + kFallFadeOut + kAfterFall),
-            stage::CallFunc::create([this, i] { afterItemPlaced(i); }),
-        }));
+        runStage({{kFallFadeIn + kFallMove + kFallFadeOut + kAfterFall, [this, i] { afterItemPlaced(i); }}});
         return;
     }
     fallItem->setTexture(itemPicture(i));
@@ -340,7 +325,7 @@ void GamePlaySceneShoping::placeItem(int i) {
 
 void GamePlaySceneShoping::dragCoin(const Vec2& layerPoint) {
     stage::Node* coin = coins[currentCoin].get();
-    if (coin) coin->setPosition(inParentOf(coin, layerPoint));
+    if (coin) coin->setPosition(inParentSpace(coin, layerPoint));
     if (moveParticle) moveParticle->setPosition(layerPoint);
     if (hitInLayer(coinSlot.get(), layerPoint)) payCoin(currentCoin);
 }
@@ -352,10 +337,7 @@ void GamePlaySceneShoping::payCoin(int i) {
     coinEnabled[i] = false;
     playCoinPanel("getCoin", false);
     playEffect("itemS.mp3", false);
-    runAction(stage::Sequence::create({
-        stage::DelayTime::create(kAfterCoin),
-        stage::CallFunc::create([this, i] { afterCoinInserted(i); }),
-    }));
+    runStage({{kAfterCoin, [this, i] { afterCoinInserted(i); }}});
 }
 
 void GamePlaySceneShoping::onTouchEnded(stage::Touch*, stage::Event*) {

@@ -92,7 +92,6 @@ protected:
     bool initSceneNodes() override;
     void attachSceneTimelines() override;
     void startEntrySequence() override;
-    // Leaving (home, next): the sequences run on the shop's nodes stop with the layer's.
     bool sceneTouchBegan(stage::Touch* touch, stage::Event* event, const stage::Vec2& layerPoint) override;
     void onTouchMoved(stage::Touch* touch, stage::Event* event) override;
     void onTouchEnded(stage::Touch* touch, stage::Event* event) override;
@@ -113,8 +112,6 @@ private:
     void bobCoin(int i);
     void playCoinPanel(const char* animation, bool loop);
     void playPrincess(const char* animation, bool loop);
-    // The touch point in the space of `node`'s parent.
-    stage::Vec2 inParentOf(const stage::Node* node, const stage::Vec2& layerPoint) const;
 
     bool itemWanted[kItemCount] = {};
     bool itemDragging[kItemCount] = {};
