@@ -4,10 +4,10 @@
 #include <cmath>
 #include <map>
 
+#include "io/content_reader.h"
 #include "stage/io/file_utils.h"
 #include "stage/particles/particle_config.h"
 #include "stage/platform/log.h"
-#include "timeline/content_reader.h"
 
 namespace stage {
 

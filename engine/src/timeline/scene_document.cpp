@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "timeline/content_reader.h"
+#include "io/content_reader.h"
 
 namespace stage {
 

@@ -1,4 +1,4 @@
-#include "timeline/json_tree.h"
+#include "io/json_tree.h"
 
 #include <jansson.h>
 

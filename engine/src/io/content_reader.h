@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "stage/math/geometry.h"
-#include "timeline/json_tree.h"
+#include "io/json_tree.h"
 
 namespace stage {
 

@@ -1,4 +1,4 @@
-#include "timeline/content_reader.h"
+#include "io/content_reader.h"
 
 #include <cmath>
 
