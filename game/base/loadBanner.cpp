@@ -7,9 +7,20 @@
 #include "stage/core/objects.h"
 #include "stage/director/director.h"
 #include "stage/platform/log.h"
+#include "stage/scene/sprite.h"
 #include "stage/storage/settings.h"
 
 loadBanner::~loadBanner() { bannerLayer.reset(); }
+
+stage::Sprite* loadBanner::addBlackImage() {
+    stage::Sprite* black = stage::Sprite::create("black.png");
+    if (!black) return nullptr;
+    black->setAnchorPoint(stage::Vec2(0, 0));
+    black->setScale(9.8f, 10.0f);
+    black->setPosition(0, 960);
+    addChild(black, 20);
+    return black;
+}
 
 void loadBanner::loadBannerAd(stage::Layer* layer) {
     if (stage::Settings::getInstance()->getBoolForKey("scaleY", false)) {

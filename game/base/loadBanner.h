@@ -5,6 +5,10 @@
 #include "stage/core/ref.h"
 #include "stage/scene/layer.h"
 
+namespace stage {
+class Sprite;
+}
+
 class loadBanner : public stage::Layer {
 public:
     // Asks the host for a banner for `layer` (main menu only).
@@ -25,6 +29,9 @@ public:
 
 protected:
     loadBanner() = default;
+    // "black.png" above the design window, at z 20: it fills the strip a banner
+    // squeeze frees at the top of the screen. Null when the picture is missing.
+    stage::Sprite* addBlackImage();
     ~loadBanner() override;
 
 private:

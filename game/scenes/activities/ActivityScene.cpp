@@ -3,6 +3,7 @@
 #include "app/SceneCatalog.h"
 #include "base/AssetRequirements.h"
 #include "base/Random.h"
+#include "base/SceneListeners.h"
 #include "scenes/activities/ActivityLauncher.h"
 #include "scenes/flow/LevelUp.h"
 #include "stage/action/actions.h"
@@ -51,28 +52,11 @@ bool ActivityScene::init() {
     if (!loadAd::init()) return false;
     stage::Director::getInstance()->getTextureCache()->removeAllTextures();
 
-    stage::Device::setAccelerometerEnabled(true);
-    stage::EventListenerAcceleration* acceleration = stage::EventListenerAcceleration::create(
-        [this](stage::Acceleration* a, stage::Event* e) { onAcceleration(a, e); });
-    dispatcher()->addEventListenerWithSceneGraphPriority(acceleration, this);
-
-    touchListener = stage::EventListenerTouchOneByOne::create();
-    touchListener->setSwallowTouches(true);
-    touchListener->onTouchBegan = [this](stage::Touch* t, stage::Event* e) { return onTouchBegan(t, e); };
-    touchListener->onTouchMoved = [this](stage::Touch* t, stage::Event* e) { onTouchMoved(t, e); };
-    touchListener->onTouchEnded = [this](stage::Touch* t, stage::Event* e) { onTouchEnded(t, e); };
-    touchListener->onTouchCancelled = [this](stage::Touch* t, stage::Event* e) { onTouchCancelled(t, e); };
-    dispatcher()->addEventListenerWithSceneGraphPriority(touchListener.get(), this);
+    listenToAcceleration(this);
+    touchListener = listenToTouches(this);
 
     if (info.adOverlayAtCreation) loadInterAd(this, nullptr);
-
-    // Fills the strip above the design area that a banner squeeze frees.
-    if (stage::Sprite* black = stage::Sprite::create("black.png")) {
-        black->setAnchorPoint(Vec2(0, 0));
-        black->setScale(9.8f, 10.0f);
-        black->setPosition(0, 960);
-        addChild(black, 20);
-    }
+    addBlackImage();
 
     if (!initSceneState()) return false;
 

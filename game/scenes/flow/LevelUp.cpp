@@ -4,6 +4,7 @@
 
 #include "app/SceneCatalog.h"
 #include "base/AssetRequirements.h"
+#include "base/SceneListeners.h"
 #include "scenes/activities/ActivityLauncher.h"
 #include "stage/action/actions.h"
 #include "stage/director/director.h"
@@ -42,10 +43,7 @@ bool LevelUp::init(stage::Menu*, stage::Layer*, int number) {
     if (!Animations::init()) return false;
     activityNumber = number;
 
-    touchListener = stage::EventListenerTouchOneByOne::create();
-    touchListener->setSwallowTouches(true);
-    touchListener->onTouchBegan = [this](stage::Touch* t, stage::Event* e) { return onTouchBegan(t, e); };
-    dispatcher()->addEventListenerWithSceneGraphPriority(touchListener.get(), this);
+    touchListener = listenToTouches(this);
 
     ready = false;
 

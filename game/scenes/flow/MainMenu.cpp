@@ -1,6 +1,7 @@
 #include "scenes/flow/MainMenu.h"
 
 #include "base/AssetRequirements.h"
+#include "base/SceneListeners.h"
 #include "host/SendMessageWithParams.h"
 #include "scenes/flow/GamePlaySceneSelection.h"
 #include "stage/action/actions.h"
@@ -65,27 +66,8 @@ bool MainMenu::init() {
     settings->setBoolForKey("doorOpen", false);
     settings->setBoolForKey("cutReached", false);
 
-    stage::WeakPtr<MainMenu> self(this);
-    stage::EventDispatcher* dispatcher = director->getEventDispatcher();
-    stage::Device::setAccelerometerEnabled(true);
-    dispatcher->addEventListenerWithSceneGraphPriority(
-        stage::EventListenerAcceleration::create([self](stage::Acceleration* a, stage::Event* e) {
-            if (self) self->onAcceleration(a, e);
-        }),
-        this);
-    touchListener = stage::EventListenerTouchOneByOne::create();
-    touchListener->setSwallowTouches(true);
-    touchListener->onTouchBegan = [self](stage::Touch* t, stage::Event* e) { return self && self->onTouchBegan(t, e); };
-    touchListener->onTouchMoved = [self](stage::Touch* t, stage::Event* e) {
-        if (self) self->onTouchMoved(t, e);
-    };
-    touchListener->onTouchEnded = [self](stage::Touch* t, stage::Event* e) {
-        if (self) self->onTouchEnded(t, e);
-    };
-    touchListener->onTouchCancelled = [self](stage::Touch* t, stage::Event* e) {
-        if (self) self->onTouchCancelled(t, e);
-    };
-    dispatcher->addEventListenerWithSceneGraphPriority(touchListener.get(), this);
+    listenToAcceleration(this);
+    touchListener = listenToTouches(this);
 
     busy = false;
     titleReady = false;
@@ -127,14 +109,7 @@ void MainMenu::onEnter() {
     attach(princessNode.get(), princessTimeline.get());
     attach(princessNode.get(), princessTimelineB.get());
 
-    // The band above the window that a banner squeeze would uncover.
-    blackImage = stage::Sprite::create("black.png");
-    if (blackImage) {
-        blackImage->setAnchorPoint(stage::Vec2(0, 0));
-        blackImage->setScale(9.8f, 10.0f);
-        blackImage->setPosition(0, 960);
-        addChild(blackImage.get(), 20);
-    }
+    blackImage = addBlackImage();
 
     stage::Settings* settings = stage::Settings::getInstance();
     settings->setBoolForKey("bannerAllowed", true);
