@@ -3,18 +3,11 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <fstream>
 
-#include "game_session.h"
-#include "input_delivery.h"
-#include "png_writer.h"
-#include "scene_watch.h"
+#include "game_run.h"
 #include "sdl_window.h"
 #include "stage/audio/audio_engine.h"
 #include "stage/director/director.h"
-#include "stage/platform/log.h"
-#include "trace_sources.h"
-#include "trace_writer.h"
 
 namespace vcdesktop {
 
@@ -54,97 +47,51 @@ bool handle(const SDL_Event& e, vcplay::InputDelivery& input) {
 
 int runDesktop(const DesktopOptions& o) {
     std::string error;
-    vcplay::TraceWriter writer;
-    if (!o.tracePath.empty() && !writer.open(o.tracePath, error)) return failWith(error);
-
-    vcplay::GameSession session;
-    if (!session.prepare(o, error)) return failWith(error);
-    writer.addPathAlias(session.writableDir(), "<writable>/");
-    writer.addPathAlias(session.packDir(), "<pack>/");
-
-    SdlWindow window;
-    if (!window.open(int(o.screen.width), int(o.screen.height), "Velvetcrest", error)) return failWith(error);
+    // Sound first: whether a device opens depends on the machine, so its log
+    // line goes to standard error, not into the trace a replay must match.
     if (!o.mute) {
         // Without a device the game still runs: the recorder alone keeps the calls.
         if (auto backend = stage::makeSdlMixerBackend()) stage::AudioEngine::getInstance()->setBackend(std::move(backend));
     }
+    vcplay::GameRun run;
+    if (!run.open(o, false, error)) return failWith(error);
+    SdlWindow window;
+    if (!window.open(int(o.screen.width), int(o.screen.height), "Velvetcrest", error)) return failWith(error);
+
+    if (!run.session().launch(error)) return failWith(error);
+    run.pollScenes();
+    if (!o.startScene.empty() && !run.session().startAt(o.startScene, error)) return failWith(error);
+
+    stage::Director* director = stage::Director::getInstance();
+    const Uint64 ticksPerFrame = SDL_GetPerformanceFrequency() / 30;
+    Uint64 deadline = SDL_GetPerformanceCounter();
+    std::string reason;
+    while (reason.empty()) {
+        SDL_Event e;
+        while (reason.empty() && SDL_PollEvent(&e))
+            if (!handle(e, run.input())) reason = "the window was closed";
+        if (!reason.empty()) break;
+        run.pollScenes();  // a touch may have changed the scene at once
+        run.frame();
+        run.screen().render();
+        run.pollScenes();
+        window.present(run.screen().target());
+        if (o.frames && director->getFrameCount() >= o.frames) {
+            reason = "the frames given have run";
+            break;
+        }
+        // 30 frames per second of wall time; a slow frame is not made up for.
+        deadline += ticksPerFrame;
+        const Uint64 nowTicks = SDL_GetPerformanceCounter();
+        if (nowTicks < deadline)
+            SDL_Delay(Uint32((deadline - nowTicks) * 1000 / SDL_GetPerformanceFrequency()));
+        else
+            deadline = nowTicks;
+    }
 
     int status = 0;
-    {
-        vcplay::TraceSources sources(writer, true);
-        vcplay::InputDelivery input(&sources);
-        if (!o.recordScript.empty()) {
-            vcplay::InputScript setup;
-            setup.screen = o.screen;
-            if (!o.startScene.empty()) setup.startScene = o.startScene;
-            setup.seed = o.seed;
-            input.startRecording(setup);
-        }
-        vcplay::SceneWatch watch;
-        stage::RenderTarget screen;
-        screen.resize(int(o.screen.width), int(o.screen.height));
-        stage::Director* director = stage::Director::getInstance();
-        director->setScreenTarget(&screen);
-
-        auto watchScenes = [&] {
-            sources.flushPolled();
-            for (const vcplay::SceneChange& c : watch.poll()) {
-                const bool entered = c.kind == vcplay::SceneChange::Kind::Entered;
-                sources.write(entered ? "scene_entered" : "entry_finished", {{"scene", c.scene}});
-                if (entered) std::printf("%9.3f s  %s\n", director->getTotalTime(), c.scene.c_str());
-            }
-        };
-
-        if (!session.launch(error)) return failWith(error);
-        watchScenes();
-        if (!o.startScene.empty() && !session.startAt(o.startScene, error)) return failWith(error);
-        watchScenes();
-
-        const Uint64 ticksPerFrame = SDL_GetPerformanceFrequency() / 30;
-        Uint64 deadline = SDL_GetPerformanceCounter();
-        bool running = true;
-        while (running) {
-            SDL_Event e;
-            while (running && SDL_PollEvent(&e)) running = handle(e, input);
-            if (!running) break;
-            watchScenes();  // a touch may have changed the scene at once
-            session.frame();  // draws into `screen` at its end
-            watchScenes();
-            stage::Log::clear();
-            window.present(screen);
-            if (o.frames && director->getFrameCount() >= o.frames) break;
-            // 30 frames per second of wall time; a slow frame is not made up for.
-            deadline += ticksPerFrame;
-            const Uint64 nowTicks = SDL_GetPerformanceCounter();
-            if (nowTicks < deadline)
-                SDL_Delay(Uint32((deadline - nowTicks) * 1000 / SDL_GetPerformanceFrequency()));
-            else
-                deadline = nowTicks;
-        }
-
-        if (!o.screenshot.empty()) {
-            screen.resolve();
-            if (!vcplay::writePng(screen.width, screen.height, screen.pixels, o.screenshot, error)) {
-                std::fprintf(stderr, "velvetcrest-desktop: %s\n", error.c_str());
-                status = 1;
-            } else {
-                sources.write("capture", {{"what", std::string("screenshot")}, {"file", o.screenshot}});
-            }
-        }
-        director->setScreenTarget(nullptr);
-        if (input.isRecording()) {
-            std::ofstream out(o.recordScript, std::ios::binary | std::ios::trunc);
-            out << vcplay::serializeInputScript(input.recording());
-            if (!out) {
-                std::fprintf(stderr, "velvetcrest-desktop: cannot write the script %s\n", o.recordScript.c_str());
-                status = 1;
-            } else {
-                std::printf("recorded %zu input events to %s\n", input.recording().events.size(),
-                            o.recordScript.c_str());
-            }
-        }
-        writer.flush();
-    }
+    if (!o.screenshot.empty() && !run.capture(o.screenshot, "screenshot", error)) status = failWith(error);
+    if (!run.finish(reason, error)) status = failWith(error);
     return status;
 }
 

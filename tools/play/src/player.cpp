@@ -4,22 +4,15 @@
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 
 #include "app/SceneCatalog.h"
 #include "autoplay/AutoplayRegistry.h"
 #include "autoplay_driver.h"
 #include "frame_timings.h"
-#include "game_session.h"
-#include "input_delivery.h"
+#include "game_run.h"
 #include "input_script.h"
-#include "scene_watch.h"
-#include "screen.h"
 #include "stage/director/director.h"
-#include "stage/platform/log.h"
-#include "trace_sources.h"
-#include "trace_writer.h"
 
 namespace vcplay {
 
@@ -68,43 +61,34 @@ void printSummary(const SceneWatch& watch, const FrameTimings& timings, double w
         std::printf("worst render: %s in %s\n", formatDuration(r->render.worst).c_str(), r->scene.c_str());
 }
 
-// One run, from the prepared session to the summary.
+// The play on an opened run, from the launch to the summary.
 class PlayRun {
 public:
-    PlayRun(const PlayOptions& o, const std::optional<InputScript>& script, TraceWriter& writer)
-        : o_(o), script_(script), sources_(writer, !o.quiet), input_(&sources_), screen_(o.screen),
-          autoplay_(o.sceneTimeout), shots_(o.screenshotTimes) {
+    PlayRun(const PlayOptions& o, const std::optional<InputScript>& script, GameRun& run)
+        : o_(o), script_(script), run_(run), autoplay_(o.sceneTimeout), shots_(o.screenshotTimes) {
         std::sort(shots_.begin(), shots_.end());
-        if (!o.recordScript.empty()) {
-            InputScript setup;
-            setup.screen = o.screen;
-            if (!o.startScene.empty()) setup.startScene = o.startScene;
-            setup.seed = o.seed;
-            input_.startRecording(setup);
-        }
     }
 
     // Launches the game and plays until the run is over; the exit status.
-    int play(GameSession& session) {
+    int play() {
         const Clock::time_point wallStart = Clock::now();
         std::string error;
-        if (!session.launch(error)) return failWith(error);
+        if (!run_.session().launch(error)) return failWith(error);
         watchScenes(false);
-        if (!o_.startScene.empty() && !session.startAt(o_.startScene, error)) return failWith(error);
+        if (!o_.startScene.empty() && !run_.session().startAt(o_.startScene, error)) return failWith(error);
         watchScenes(false);
 
-        while (!stopped()) runFrame(session);
+        while (!stopped()) runFrame();
 
         if (!o_.photoPath.empty()) {
-            screen_.render();  // the screen as the last frame left it
+            run_.screen().render();  // the screen as the last frame left it
             capture(o_.photoPath, "photo");
         }
         if (!o_.untilScene.empty() && !untilReached_) fault(o_.untilScene + " was not reached");
-        sources_.write("end", {{"reason", stopReason_}});
-        if (input_.isRecording()) writeRecording();
+        if (!run_.finish(stopReason_, error)) fault(error);
 
         if (!o_.quiet) {
-            printSummary(watch_, timings_, secondsSince(wallStart));
+            printSummary(run_.scenes(), timings_, secondsSince(wallStart));
             if (!o_.photoPath.empty() && fault_.empty()) std::printf("photo: %s\n", o_.photoPath.c_str());
         }
         std::fflush(stdout);
@@ -123,14 +107,14 @@ private:
     }
 
     // Input (script or autoplayers), one frame, drawing, scene changes, screenshots, stop conditions.
-    void runFrame(GameSession& session) {
+    void runFrame() {
         stage::Director* director = stage::Director::getInstance();
         if (script_) {
             const std::uint64_t frame = director->getFrameCount();
             for (; nextEvent_ < script_->events.size() && script_->events[nextEvent_].frame <= frame; ++nextEvent_)
-                input_.deliver(script_->events[nextEvent_]);
+                run_.input().deliver(script_->events[nextEvent_]);
         } else {
-            autoplay_.step(input_);
+            autoplay_.step(run_.input());
             if (autoplay_.finished()) {
                 stopReason_ = autoplay_.stopReason();
                 if (autoplay_.failed()) fault(autoplay_.stopReason());
@@ -140,7 +124,7 @@ private:
         watchScenes(false);  // a touch may have changed the scene at once
 
         const Clock::time_point t0 = Clock::now();
-        session.frame();
+        run_.frame();
         timings_.addUpdate(secondsSince(t0));
 
         const double now = director->getTotalTime();
@@ -148,7 +132,7 @@ private:
         bool drawn = false;
         if (o_.render || shotDue()) {
             const Clock::time_point t1 = Clock::now();
-            screen_.render();
+            run_.screen().render();
             timings_.addRender(secondsSince(t1));
             drawn = true;
         }
@@ -158,7 +142,6 @@ private:
             std::snprintf(name, sizeof name, "shot-%.3fs.png", shots_[nextShot_]);
             capture(joinPath(o_.screenshotDir, name), "time");
         }
-        stage::Log::clear();  // the engine keeps lines for tests; the trace has them
 
         // A replay lasts as long as the recorded run, or ends a little after its
         // last event; a play time given on the command line wins.
@@ -177,23 +160,17 @@ private:
     }
 
     void watchScenes(bool drawn) {
-        stage::Director* director = stage::Director::getInstance();
-        sources_.flushPolled();
-        for (const SceneChange& c : watch_.poll()) {
+        for (const SceneChange& c : run_.pollScenes()) {
             if (c.kind == SceneChange::Kind::Entered) {
-                sources_.write("scene_entered", {{"scene", c.scene}});
                 timings_.enterScene(c.scene);
-                if (!o_.quiet)
-                    std::printf("%9.3f s  frame %6" PRIu64 "  %s\n", director->getTotalTime(), director->getFrameCount(),
-                                c.scene.c_str());
                 continue;
             }
-            sources_.write("entry_finished", {{"scene", c.scene}});
             if (o_.screenshotEachScene) {
-                if (!drawn) screen_.render();
+                if (!drawn) run_.screen().render();
                 drawn = true;
                 char name[160];
-                std::snprintf(name, sizeof name, "scene-%02zu-%s.png", watch_.history().size(), c.scene.c_str());
+                std::snprintf(name, sizeof name, "scene-%02zu-%s.png", run_.scenes().history().size(),
+                              c.scene.c_str());
                 capture(joinPath(o_.screenshotDir, name), "scene");
             }
             if (!o_.untilScene.empty() && c.scene == o_.untilScene) untilReached_ = true;
@@ -202,29 +179,16 @@ private:
 
     void capture(const std::string& path, const char* what) {
         std::string why;
-        if (!screen_.write(path, why)) {
-            fault(why);
-            return;
-        }
-        sources_.write("capture", {{"what", std::string(what)}, {"file", path}});
-    }
-
-    void writeRecording() {
-        std::ofstream out(o_.recordScript, std::ios::binary | std::ios::trunc);
-        out << serializeInputScript(input_.recording());
-        if (!out) fault("cannot write the script " + o_.recordScript);
+        if (!run_.capture(path, what, why)) fault(why);
     }
 
     const PlayOptions& o_;
     const std::optional<InputScript>& script_;
-    TraceSources sources_;
-    InputDelivery input_;
-    SceneWatch watch_;
+    GameRun& run_;
     FrameTimings timings_;
-    Screen screen_;
     AutoplayDriver autoplay_;
     std::vector<double> shots_;
-    std::size_t nextShot_ = 0, nextEvent_ = 0;
+    std::size_t nextEvent_ = 0, nextShot_ = 0;
     bool untilReached_ = false;
     std::string stopReason_, fault_;
 };
@@ -249,18 +213,9 @@ int runPlayer(const PlayOptions& given) {
         if (!o.seed && script->seed) o.seed = script->seed;
     }
 
-    TraceWriter writer;
-    if (!o.tracePath.empty() && !writer.open(o.tracePath, error)) return failWith(error);
-
-    GameSession session;
-    if (!session.prepare(o, error)) return failWith(error);
-    writer.addPathAlias(session.writableDir(), "<writable>/");
-    writer.addPathAlias(session.packDir(), "<pack>/");
-
-    // The run (and its observers) ends before the session tears the engine down.
-    int status = PlayRun(o, script, writer).play(session);
-    writer.flush();
-    return status;
+    GameRun run;
+    if (!run.open(o, o.quiet, error)) return failWith(error);
+    return PlayRun(o, script, run).play();
 }
 
 }  // namespace vcplay

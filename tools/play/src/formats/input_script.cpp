@@ -244,4 +244,15 @@ std::string serializeInputScript(const InputScript& script) {
     return out;
 }
 
+bool saveInputScript(const InputScript& script, const std::string& path, std::string& error) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << serializeInputScript(script);
+    out.close();
+    if (!out) {
+        error = "cannot write the script " + path;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace vcplay

@@ -51,5 +51,7 @@ std::optional<InputScript> loadInputScript(const std::string& path, std::string&
 // Writes primitive events only ("down"/"move"/"up"/"cancel"/"back" with "frame"),
 // with coordinates that read back to the same floats.
 std::string serializeInputScript(const InputScript& script);
+// serializeInputScript into the file `path`; false with `error` set.
+bool saveInputScript(const InputScript& script, const std::string& path, std::string& error);
 
 }  // namespace vcplay

@@ -1,0 +1,63 @@
+#include "game_run.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "stage/director/director.h"
+#include "stage/platform/log.h"
+
+namespace vcplay {
+
+bool GameRun::open(const RunOptions& options, bool quiet, std::string& error) {
+    options_ = options;
+    quiet_ = quiet;
+    if (!options.tracePath.empty() && !writer_.open(options.tracePath, error)) return false;
+    if (!session_.prepare(options, error)) return false;
+    writer_.addPathAlias(session_.writableDir(), "<writable>/");
+    writer_.addPathAlias(session_.packDir(), "<pack>/");
+    parts_ = std::make_unique<Parts>(writer_, !quiet, options.screen);
+    if (!options.recordScript.empty()) {
+        InputScript setup;
+        setup.screen = options.screen;
+        if (!options.startScene.empty()) setup.startScene = options.startScene;
+        setup.seed = options.seed;
+        parts_->input.startRecording(setup);
+    }
+    return true;
+}
+
+void GameRun::frame() {
+    session_.frame();
+    stage::Log::clear();  // the engine keeps lines for tests; the trace has them
+}
+
+std::vector<SceneChange> GameRun::pollScenes() {
+    parts_->trace.flushPolled();
+    std::vector<SceneChange> changes = parts_->scenes.poll();
+    const stage::Director* director = stage::Director::getInstance();
+    for (const SceneChange& c : changes) {
+        const bool entered = c.kind == SceneChange::Kind::Entered;
+        parts_->trace.write(entered ? "scene_entered" : "entry_finished", {{"scene", c.scene}});
+        if (entered && !quiet_)
+            std::printf("%9.3f s  frame %6" PRIu64 "  %s\n", director->getTotalTime(), director->getFrameCount(),
+                        c.scene.c_str());
+    }
+    return changes;
+}
+
+bool GameRun::capture(const std::string& path, const char* what, std::string& error) {
+    if (!parts_->screen.write(path, error)) return false;
+    parts_->trace.write("capture", {{"what", std::string(what)}, {"file", path}});
+    return true;
+}
+
+bool GameRun::finish(const std::string& reason, std::string& error) {
+    parts_->trace.write("end", {{"reason", reason}});
+    if (!parts_->input.isRecording()) return true;
+    const InputScript recording = parts_->input.recording();
+    if (!saveInputScript(recording, options_.recordScript, error)) return false;
+    if (!quiet_) std::printf("recorded %zu input events to %s\n", recording.events.size(), options_.recordScript.c_str());
+    return true;
+}
+
+}  // namespace vcplay
