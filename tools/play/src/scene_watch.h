@@ -20,9 +20,6 @@ class SceneWatch {
 public:
     // The changes since the last poll, in order.
     std::vector<SceneChange> poll();
-    // The running scene's name ("" before the first).
-    const std::string& current() const { return name_; }
-    bool entryFinished() const { return finished_; }
     // Every scene entered so far, in order (repeats included).
     const std::vector<std::string>& history() const { return history_; }
 

@@ -41,7 +41,6 @@ TraceSources::TraceSources(TraceWriter& writer, bool echoUrl) : writer_(writer),
     sinkId_ = stage::Log::addSink([this](const std::string& tag, const std::string& line) {
         if (std::this_thread::get_id() != mainThread_) return;
         flushPolled();
-        ++logLines_;
         std::vector<TraceField> fields;
         if (!tag.empty()) fields.push_back({"tag", tag});
         fields.push_back({"line", line});

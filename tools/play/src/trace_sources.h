@@ -10,8 +10,6 @@
 // Log lines from worker threads are left out: when they come depends on the
 // machine, not on the game.
 
-#include <cstdint>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,16 +31,12 @@ public:
     // An event of the player's own, at the current game time.
     void write(const std::string& event, const std::vector<TraceField>& fields);
 
-    // Log lines seen, for the summary ("" tags included).
-    std::uint64_t logLines() const { return logLines_; }
-
 private:
     void writeNow(double time, const std::string& event, const std::vector<TraceField>& fields);
     TraceWriter& writer_;
     std::thread::id mainThread_;
     int sinkId_ = -1;
     std::size_t audioSeen_ = 0;
-    std::uint64_t logLines_ = 0;
 };
 
 }  // namespace vcplay

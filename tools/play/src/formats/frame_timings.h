@@ -38,7 +38,7 @@ private:
     std::size_t current_ = 0;
 };
 
-// "12.3 ms" style: milliseconds with one decimal, or microseconds below 1 ms.
+// "12.3 ms" style: microseconds below 1 ms, milliseconds with one decimal below 1 s, else seconds.
 std::string formatDuration(double seconds);
 
 }  // namespace vcplay

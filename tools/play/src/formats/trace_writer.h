@@ -28,7 +28,6 @@ public:
     TraceWriter() = default;
     // Opens (truncates) `path`; false with `error` set when it cannot be written.
     bool open(const std::string& path, std::string& error);
-    bool isOpen() const { return out_ != nullptr; }
     // Writes the line to a string instead of a file (tests).
     void captureToString(std::string* sink) { sink_ = sink; }
 

@@ -46,7 +46,9 @@ void listen(Seen& seen) {
 
 TEST(InputDelivery, TouchesArriveAtTheirDesignPointOnAnyScreenAndAreRecordedWithTheirFrame) {
     for (stage::Size screen : {stage::Size(640, 960), stage::Size(480, 720), stage::Size(1080, 1920)}) {
-        stage::testing::World world({.screen = screen});
+        stage::testing::WorldOptions options;
+        options.screen = screen;
+        stage::testing::World world(options);
         Seen seen;
         listen(seen);
         vcplay::InputDelivery input;
