@@ -17,14 +17,15 @@ namespace {
 // A transfer that moves no byte for this long has stalled.
 constexpr long kStallSeconds = 30;
 
-void report(const std::weak_ptr<Downloader>& owner, const DownloadError& error) {
-    net::MainThreadQueue::instance().push([owner, error] {
+// The main-thread task that logs `error` and notifies the downloader, if it still exists.
+std::function<void()> errorNotice(const std::weak_ptr<Downloader>& owner, const DownloadError& error) {
+    return [owner, error] {
         auto self = owner.lock();
         if (!self) return;
         log("download: %s -> \"%s\" failed (%s)", error.task.srcUrl.c_str(), error.task.storagePath.c_str(),
             error.message.c_str());
         if (self->onError) self->onError(error);
-    });
+    };
 }
 
 // Latest byte counts of one transfer; at most one progress report is queued at a time.
@@ -90,7 +91,7 @@ public:
             error.code = DownloadError::Code::Network;
             error.message = errorText_[0] ? errorText_ : curl_easy_strerror(result);
         }
-        report(owner_, error);
+        net::MainThreadQueue::instance().push(errorNotice(owner_, error));
     }
 
 private:
@@ -166,8 +167,7 @@ void Downloader::fail(const DownloadTask& task, DownloadError::Code code, long s
     error.code = code;
     error.httpStatus = status;
     error.message = std::move(message);
-    auto token = net::MainThreadQueue::instance().expect();
-    report(weak_from_this(), error);
+    net::MainThreadQueue::instance().post(errorNotice(weak_from_this(), error));
 }
 
 void Downloader::batchDownloadAsync(const std::vector<DownloadUnit>& units, const std::string& batchTag) {
@@ -182,8 +182,7 @@ void Downloader::batchDownloadAsync(const std::vector<DownloadUnit>& units, cons
     }
     if (pending_.empty() || launchQueued_) return;
     launchQueued_ = true;
-    auto token = net::MainThreadQueue::instance().expect();
-    net::MainThreadQueue::instance().push([owner = weak_from_this(), token] {
+    net::MainThreadQueue::instance().post([owner = weak_from_this()] {
         if (auto self = owner.lock()) self->launchPending();
     });
 }

@@ -34,15 +34,17 @@ struct Liveness {
     std::atomic<bool> abandoned{false};
 };
 
-void deliver(HttpClient* client, std::shared_ptr<Liveness> alive, std::shared_ptr<HttpResponse> response) {
-    net::MainThreadQueue::instance().push([client, alive, response] {
+// The main-thread task that hands `response` to its callback.
+std::function<void()> delivery(HttpClient* client, std::shared_ptr<Liveness> alive,
+                               std::shared_ptr<HttpResponse> response) {
+    return [client, alive, response] {
         if (alive->abandoned) return;
         if (!response->isSucceed())
             log("http: request \"%s\" for %s failed (%s)", response->getHttpRequest()->getTag().c_str(),
                 response->getHttpRequest()->getUrl().c_str(), response->getErrorBuffer().c_str());
         const auto& cb = response->getHttpRequest()->getResponseCallback();
         if (cb) cb(client, response.get());
-    });
+    };
 }
 
 class HttpJob final : public net::CurlJob {
@@ -78,7 +80,7 @@ public:
         std::string error;
         if (result != CURLE_OK) error = errorText_[0] ? errorText_ : curl_easy_strerror(result);
         ResponseAccess::finish(*response_, result == CURLE_OK, code, std::move(error));
-        deliver(client_, alive_, response_);
+        net::MainThreadQueue::instance().push(delivery(client_, alive_, response_));
     }
 
 private:
@@ -123,11 +125,10 @@ HttpClient::~HttpClient() {
 
 void HttpClient::send(const HttpRequest& request) {
     if (!net::isHttpUrl(request.getUrl())) {
-        auto token = net::MainThreadQueue::instance().expect();
         auto response = std::make_shared<HttpResponse>();
         ResponseAccess::request(*response) = request;
         ResponseAccess::finish(*response, false, 0, "not an http or https address: \"" + request.getUrl() + "\"");
-        deliver(this, worker_->alive, response);
+        net::MainThreadQueue::instance().post(delivery(this, worker_->alive, response));
         return;
     }
     double connect = request.getConnectTimeout() > 0 ? request.getConnectTimeout() : connectTimeout_;

@@ -24,6 +24,11 @@ void MainThreadQueue::push(std::function<void()> fn) {
     tasks_.push_back(std::move(fn));
 }
 
+void MainThreadQueue::post(std::function<void()> fn) {
+    push(std::move(fn));
+    ensurePump();
+}
+
 MainThreadQueue::Token::~Token() { MainThreadQueue::instance().outstanding_.fetch_sub(1); }
 
 std::shared_ptr<MainThreadQueue::Token> MainThreadQueue::expect() {

@@ -18,8 +18,11 @@ class MainThreadQueue {
 public:
     static MainThreadQueue& instance();
 
-    // Worker (or main) thread: runs `fn` on the main thread at the start of a frame.
+    // Worker (or main) thread: runs `fn` on the main thread at the start of a
+    // frame, as long as a pump runs (a job holds a token meanwhile).
     void push(std::function<void()> fn);
+    // Main thread: the same, starting a pump when none runs.
+    void post(std::function<void()> fn);
 
     // Main thread: keeps the pump running until the returned token is dropped
     // (from any thread). A job holds one for as long as it may still push.
