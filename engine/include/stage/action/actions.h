@@ -1,5 +1,6 @@
 #pragma once
-// The library of actions. Every create() returns an auto-released action.
+// The library of actions. Every create() returns an auto-released action;
+// those that wrap another action (repeats, eases) return null for a null one.
 
 #include <functional>
 #include <initializer_list>
