@@ -82,7 +82,7 @@ void Sequence::startWithTarget(Node* target) {
 
 void Sequence::seek(float t) {
     const std::size_t n = actions_.size();
-    // Backwards (an overshooting ease): rewind the current child, step back.
+    // Backwards (a bounce ease turns back): rewind the current child, step back.
     while (current_ > 0 && t + kTimeEpsilon < starts_[current_]) {
         if (current_ < n && current_ < startedCount_ && actions_[current_]->getDuration() > 0)
             actions_[current_]->update(0);
