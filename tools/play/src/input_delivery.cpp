@@ -37,20 +37,19 @@ void InputDelivery::touchMove(stage::Vec2 p) {
     dispatcher()->dispatchTouchMoved(touch_.get());
 }
 
-void InputDelivery::touchUp(stage::Vec2 p) {
-    if (!touch_) return;
-    report(InputKind::TouchUp, p);
-    stage::RefPtr<stage::Touch> t = std::move(touch_);
-    t->moveTo(toScreen(p));
-    dispatcher()->dispatchTouchEnded(t.get());
-}
+void InputDelivery::touchUp(stage::Vec2 p) { endTouch(InputKind::TouchUp, p); }
 
-void InputDelivery::touchCancel(stage::Vec2 p) {
+void InputDelivery::touchCancel(stage::Vec2 p) { endTouch(InputKind::TouchCancel, p); }
+
+void InputDelivery::endTouch(InputKind kind, stage::Vec2 p) {
     if (!touch_) return;
-    report(InputKind::TouchCancel, p);
-    stage::RefPtr<stage::Touch> t = std::move(touch_);
+    report(kind, p);
+    stage::RefPtr<stage::Touch> t = std::move(touch_);  // the finger is up before the listeners run
     t->moveTo(toScreen(p));
-    dispatcher()->dispatchTouchCancelled(t.get());
+    if (kind == InputKind::TouchCancel)
+        dispatcher()->dispatchTouchCancelled(t.get());
+    else
+        dispatcher()->dispatchTouchEnded(t.get());
 }
 
 void InputDelivery::pressBack() {

@@ -38,6 +38,8 @@ public:
 
 private:
     void report(InputKind kind, stage::Vec2 p);
+    // Lifts the finger that is down: `kind` is TouchUp or TouchCancel.
+    void endTouch(InputKind kind, stage::Vec2 p);
     TraceSources* trace_;
     stage::RefPtr<stage::Touch> touch_;
     int nextId_ = 1;
