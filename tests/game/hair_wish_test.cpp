@@ -15,8 +15,6 @@
 #include "scenes/activities/GamePlaySceneHairWish.h"
 #include "scenes/flow/LevelUp.h"
 #include "stage/director/director.h"
-#include "stage/render/texture.h"
-#include "stage/scene/sprite.h"
 #include "stage/testing/world.h"
 #include "stage/timeline/scene_file.h"
 #include "stage/ui/menu.h"
@@ -33,17 +31,11 @@ bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-std::string pictureOf(stage::Node* node) {
-    auto* sprite = dynamic_cast<stage::Sprite*>(node);
-    return sprite && sprite->getTexture() ? sprite->getTexture()->getPath() : "";
-}
-
 class HairWish : public ::testing::Test {
 protected:
     void SetUp() override {
         srand48(11);
-        Director::getInstance()->runWithScene(createSceneByName("GamePlaySceneHairWish"));
-        scene = world.layer<GamePlaySceneHairWish>();
+        scene = vc_test::runFirst<GamePlaySceneHairWish>(world, createSceneByName("GamePlaySceneHairWish"));
         ASSERT_NE(scene, nullptr) << "the hair wish scene did not start";
     }
 
@@ -305,7 +297,7 @@ TEST_P(HairWishRelease, ANoteLetGoShortOfTheOpeningSnapsBackAndStaysReady) {
     EXPECT_EQ(note->getPosition(), home);
     EXPECT_TRUE(world.effectPlayed("wrong_tap1.mp3"));
     EXPECT_TRUE(note->isVisible());
-    EXPECT_TRUE(endsWith(pictureOf(price), "purse/price.png"));
+    EXPECT_TRUE(endsWith(vc_test::picturePath(price), "purse/price.png"));
     world.step();
     EXPECT_EQ(scene->nextTarget(), note);
     EXPECT_TRUE(gateOpen());
@@ -313,8 +305,8 @@ TEST_P(HairWishRelease, ANoteLetGoShortOfTheOpeningSnapsBackAndStaysReady) {
     // Picked up again and dropped: received.
     ASSERT_GE(dragNoteHome(note), 0);
     EXPECT_FALSE(note->isVisible());
-    EXPECT_TRUE(endsWith(pictureOf(price), "purse/blink_0.png"));
-    EXPECT_TRUE(endsWith(pictureOf(node("framePurse/frameCard/fall")), "purse/note_0.png"));
+    EXPECT_TRUE(endsWith(vc_test::picturePath(price), "purse/blink_0.png"));
+    EXPECT_TRUE(endsWith(vc_test::picturePath(node("framePurse/frameCard/fall")), "purse/note_0.png"));
     EXPECT_FALSE(gateOpen());
     ASSERT_GE(waitForTarget(), 0);
     EXPECT_EQ(scene->nextTarget(), node("framePurse/frameCard/btn_1"));
@@ -336,7 +328,7 @@ TEST_F(HairWish, TheComputerShowsThreePicturesInOrderAndOnlyTheThirdEndsIt) {
         world.tap(World::worldCentreOf(button));
         EXPECT_FALSE(gateOpen());
         world.advance(0.2);
-        EXPECT_TRUE(endsWith(pictureOf(screen), "hairWish/" + std::to_string(picture) + ".png"));
+        EXPECT_TRUE(endsWith(vc_test::picturePath(screen), "hairWish/" + std::to_string(picture) + ".png"));
         EXPECT_TRUE(gateOpen());
         EXPECT_EQ(scene->nextTarget(), picture < 2 ? button : nullptr);
         EXPECT_EQ(world.effectPlayed("treatment_board.mp3"), picture == 2);

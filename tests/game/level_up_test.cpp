@@ -6,12 +6,12 @@
 
 #include "app/SceneCatalog.h"
 #include "autoplay/SceneIdentity.h"
+#include "game/support/flow_support.h"
 #include "game/support/probe_layer.h"
 #include "scenes/activities/ActivityLauncher.h"
 #include "scenes/flow/LevelUp.h"
 #include "stage/director/director.h"
 #include "stage/input/event_dispatcher.h"
-#include "stage/io/file_utils.h"
 #include "stage/scene/sprite.h"
 #include "stage/testing/world.h"
 
@@ -24,8 +24,6 @@ using stage::testing::World;
 class EndPanel : public ::testing::Test {
 protected:
     void SetUp() override {
-        stage::FileUtils* files = stage::FileUtils::getInstance();
-        for (const char* path : {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"}) files->addSearchPath(path);
         world.settings().setBoolForKey("soundState", true);
     }
 
@@ -45,11 +43,6 @@ protected:
         return stage::testing::findPath(node, path);
     }
 
-    static std::string picturePath(stage::Node* node) {
-        auto* sprite = dynamic_cast<stage::Sprite*>(node);
-        return sprite && sprite->getTexture() ? sprite->getTexture()->getPath() : "";
-    }
-
     bool backgroundMusicStarted() const {
         for (const stage::AudioEvent& e : world.audio())
             if (e.call == "playBackgroundMusic" && e.file == "bg.mp3") return true;
@@ -57,6 +50,7 @@ protected:
     }
 
     World world;
+    vc_test::GameSearchPaths paths;
     vc_test::ProbeLayer* host = nullptr;
 };
 
@@ -104,7 +98,7 @@ TEST_F(EndPanel, TheTwoFormsDifferInTitleAndCaptureButton) {
         LevelUp* panel = show(form.number);
         ASSERT_NE(panel, nullptr);
         world.advance(2.4);
-        EXPECT_NE(picturePath(child(panel->getPanelNode(), "title")).find(form.title), std::string::npos);
+        EXPECT_NE(vc_test::picturePath(child(panel->getPanelNode(), "title")).find(form.title), std::string::npos);
         stage::Sprite* capture = panel->getCaptureBtn();
         ASSERT_NE(capture, nullptr);
         EXPECT_EQ(capture->isVisible(), form.captureInPlay);

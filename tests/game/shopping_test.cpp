@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "app/SceneCatalog.h"
-#include "app/VelvetcrestApp.h"
 #include "autoplay/activities/ActivityAutoplayer.h"
 #include "game/support/autoplay_support.h"
+#include "game/support/flow_support.h"
 #include "scenes/activities/ActivityLauncher.h"
 #include "scenes/activities/GamePlaySceneShoping.h"
 #include "scenes/flow/LevelUp.h"
 #include "stage/director/director.h"
-#include "stage/io/file_utils.h"
 #include "stage/scene/node.h"
 #include "stage/testing/world.h"
 #include "stage/timeline/timeline.h"
@@ -53,13 +52,10 @@ bool onScreen(const Rect& r) { return r.getMinX() >= 0 && r.getMaxX() <= 640 && 
 class Shopping : public ::testing::Test {
 protected:
     void SetUp() override {
-        stage::FileUtils::getInstance()->setSearchPaths(VelvetcrestApp::searchPaths());
-        Director::getInstance()->runWithScene(createSceneByName("GamePlaySceneShoping"));
-        scene = world.layer<Shop>();
+        scene = vc_test::runFirst<Shop>(world, createSceneByName("GamePlaySceneShoping"));
         ASSERT_NE(scene, nullptr);
         entered = world.time();
     }
-    void TearDown() override { stage::FileUtils::getInstance()->setSearchPaths({}); }
 
     // Steps frames until `holds`; the time it first held, or -1 after `limit` seconds.
     double stepUntil(const std::function<bool()>& holds, double limit = 20) {
@@ -112,6 +108,7 @@ protected:
     }
 
     World world;
+    vc_test::GameSearchPaths paths;
     Shop* scene = nullptr;
     double entered = 0;
 };

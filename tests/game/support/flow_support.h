@@ -1,6 +1,6 @@
 #pragma once
-// Driving the flow scenes on the real asset pack: the game's search paths,
-// running a scene first, waiting for a scene by name, and when sounds played.
+// Driving scenes on the real asset pack: the game's search paths, running a
+// scene first, waiting for a scene by name, when sounds played, what a sprite shows.
 
 #include <string>
 #include <vector>
@@ -10,7 +10,9 @@
 #include "stage/audio/audio_engine.h"
 #include "stage/director/director.h"
 #include "stage/io/file_utils.h"
+#include "stage/render/texture.h"
 #include "stage/scene/scene.h"
+#include "stage/scene/sprite.h"
 #include "stage/testing/world.h"
 
 namespace vc_test {
@@ -52,6 +54,12 @@ inline std::vector<double> effectTimes(const stage::testing::World& world, const
     for (const stage::AudioEvent& e : world.audio())
         if (e.call == "playEffect" && e.file == file) times.push_back(e.time);
     return times;
+}
+
+// The file of the picture a sprite shows; "" for a node that is not a sprite or shows none.
+inline std::string picturePath(const stage::Node* node) {
+    auto* sprite = dynamic_cast<const stage::Sprite*>(node);
+    return sprite && sprite->getTexture() ? sprite->getTexture()->getPath() : "";
 }
 
 // How many lines of the log contain `text`.
