@@ -487,12 +487,14 @@ AssetRequirements activitySceneRequirements() {
     };
     r.files = {"black.png", "home.png", "next_btn.png", "capture.png"};
     for (const ActivityScene::ParticleSlot& slot : ActivityScene::particleSlots()) r.files.emplace_back(slot.file);
-    for (const char* sound : {"sounds/selection.mp3", "sounds/camera.mp3", "sounds/completion.mp3", "applyItem.mp3"})
+    for (const char* sound : {"sounds/selection.mp3", "sounds/camera.mp3", "sounds/completion.mp3", "applyItem.mp3",
+                              "treatment_board.mp3"})
         r.files.emplace_back(sound);
     for (const std::string& voice : AssetRequirements::numbered("play_", 0, activity::kActivityCount - 1, ".mp3"))
         r.files.push_back(voice);
     for (const std::string& sound : AssetRequirements::numbered("nEx_", 0, 5, ".mp3")) r.files.push_back(sound);
     for (const std::string& sound : AssetRequirements::numbered("sounds/success_", 0, 2, ".mp3"))
         r.files.push_back(sound);
+    for (const std::string& sound : AssetRequirements::numbered("sounds/mu_", 0, 7, ".mp3")) r.files.push_back(sound);
     return r;
 }

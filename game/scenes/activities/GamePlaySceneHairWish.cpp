@@ -564,8 +564,7 @@ AssetRequirements gamePlaySceneHairWishRequirements() {
     for (const std::string& picture : AssetRequirements::numbered("purse/note_", 0, GamePlaySceneHairWish::kNotes - 1, ".png"))
         r.files.push_back(picture);
     for (const char* sound : {"whooshOut.mp3", "move_sound.mp3", "knife-cut.mp3", "eat.mp3", "jump_0.mp3",
-                              "jump_1.mp3", "pencil-rub.mp3", "cutting.mp3", "treatment_board.mp3", "wrong_tap1.mp3"})
+                              "jump_1.mp3", "pencil-rub.mp3", "cutting.mp3", "wrong_tap1.mp3"})
         r.files.emplace_back(sound);
-    for (const std::string& sound : AssetRequirements::numbered("sounds/mu_", 0, 7, ".mp3")) r.files.push_back(sound);
     return r;
 }

@@ -423,11 +423,8 @@ AssetRequirements shopingRequirements() {
         {kPlantFile, {}, {"action1"}},
     };
     r.files = AssetRequirements::numbered("shopItem/", 0, GamePlaySceneShoping::kItemCount - 1, ".png");
-    for (const char* sound : {"play_1.mp3", "thought_bubble.mp3", "move_sound.mp3", "wrong_tap1.mp3",
-                              "treatment_board.mp3", "jump_0.mp3", "whooshOut.mp3", "itemS.mp3"})
+    for (const char* sound : {"thought_bubble.mp3", "move_sound.mp3", "wrong_tap1.mp3", "jump_0.mp3", "whooshOut.mp3",
+                              "itemS.mp3"})
         r.files.emplace_back(sound);
-    for (const std::string& sound : AssetRequirements::numbered("sounds/success_", 0, 2, ".mp3"))
-        r.files.push_back(sound);
-    for (const std::string& sound : AssetRequirements::numbered("sounds/mu_", 0, 7, ".mp3")) r.files.push_back(sound);
     return r;
 }
