@@ -207,7 +207,7 @@ PictureTemplate read_picture(FieldReader& f) {
   return t;
 }
 
-PictureSpec picture_for(const PictureTemplate& t, int step, int n) {
+PictureSpec picture_for(const PictureTemplate& t, int step, int n, const std::string& /*path*/) {
   PictureSpec s = t.spec;
   const float turn = t.hue_step * static_cast<float>(step);
   if (turn != 0.0f) {
@@ -271,7 +271,7 @@ SoundTemplate read_sound(FieldReader& f) {
   return t;
 }
 
-SoundSpec sound_for(const SoundTemplate& t, int step, const std::string& path) {
+SoundSpec sound_for(const SoundTemplate& t, int step, int /*n*/, const std::string& path) {
   SoundSpec s = t.spec;
   const double factor = std::pow(2.0, t.pitch_step * step / 12.0);
   if (factor != 1.0) {
@@ -373,34 +373,33 @@ class FileParser {
   }
 
   void read_picture_entry(const json_t* entry, const std::string& label) {
-    int line;
-    const std::string where = where_of(entry, label, line);
-    const size_t errors_before = set_.errors.size();
-    check_keys(entry, {"path", "pattern", "range", VC_PICTURE_KEYS}, where, set_.errors);
-    Naming naming;
-    if (!read_naming(entry, where, set_.errors, naming)) return;
-    FieldReader fields({entry, picture_defaults_}, where, set_.errors);
-    const PictureTemplate t = read_picture(fields);
-    if (set_.errors.size() != errors_before) return;
-    for (int n = naming.first; n <= naming.last; ++n) {
-      const std::string path = naming.family ? replace_n(naming.name, n) : naming.name;
-      set_.entries.push_back({path, {file_, line}, picture_for(t, n - naming.first, n)});
-    }
+    read_entry(entry, label, {"path", "pattern", "range", VC_PICTURE_KEYS}, picture_defaults_, read_picture,
+               picture_for);
   }
 
   void read_sound_entry(const json_t* entry, const std::string& label) {
+    read_entry(entry, label, {"path", "pattern", "range", VC_SOUND_KEYS}, sound_defaults_, read_sound,
+               sound_for);
+  }
+
+  // Either kind of entry: its naming, its fields over the file's defaults, then
+  // one resolved entry per member (`member(t, step, n, path)`), or none on an error.
+  template <class Template, class Spec>
+  void read_entry(const json_t* entry, const std::string& label, std::initializer_list<const char*> keys,
+                  const json_t* defaults, Template (*read)(FieldReader&),
+                  Spec (*member)(const Template&, int, int, const std::string&)) {
     int line;
     const std::string where = where_of(entry, label, line);
     const size_t errors_before = set_.errors.size();
-    check_keys(entry, {"path", "pattern", "range", VC_SOUND_KEYS}, where, set_.errors);
+    check_keys(entry, keys, where, set_.errors);
     Naming naming;
     if (!read_naming(entry, where, set_.errors, naming)) return;
-    FieldReader fields({entry, sound_defaults_}, where, set_.errors);
-    const SoundTemplate t = read_sound(fields);
+    FieldReader fields({entry, defaults}, where, set_.errors);
+    const Template t = read(fields);
     if (set_.errors.size() != errors_before) return;
     for (int n = naming.first; n <= naming.last; ++n) {
       const std::string path = naming.family ? replace_n(naming.name, n) : naming.name;
-      set_.entries.push_back({path, {file_, line}, sound_for(t, n - naming.first, path)});
+      set_.entries.push_back({path, {file_, line}, member(t, n - naming.first, n, path)});
     }
   }
 
