@@ -12,35 +12,34 @@ bool contains(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
+struct SceneFileRead {
+    bool ok = false;
+    stage::SceneFile::Contents contents;
+    std::string error;  // why it could not be read ("" when it is not there)
+};
+
 }  // namespace
 
 std::vector<MissingAsset> findMissingAssets(const std::vector<AssetRequirements>& requirements) {
     stage::FileUtils* files = stage::FileUtils::getInstance();
     std::vector<MissingAsset> missing;
     // Several scenes load the same scene file; read each once.
-    std::map<std::string, std::pair<bool, stage::SceneFile::Contents>> described;
-    std::map<std::string, std::string> errors;
+    std::map<std::string, SceneFileRead> read;
 
     for (const AssetRequirements& req : requirements) {
         for (const std::string& file : req.files)
             if (!files->isFileExist(file)) missing.push_back({req.scene, "file", file, ""});
 
         for (const SceneFileNeeds& needs : req.sceneFiles) {
-            auto it = described.find(needs.file);
-            if (it == described.end()) {
-                stage::SceneFile::Contents contents;
-                std::string error;
-                const bool ok = files->isFileExist(needs.file) &&
-                                stage::SceneFile::describe(needs.file, contents, error);
-                if (!files->isFileExist(needs.file)) error.clear();
-                errors[needs.file] = error;
-                it = described.emplace(needs.file, std::make_pair(ok, std::move(contents))).first;
-            }
-            const auto& [ok, contents] = it->second;
-            if (!ok) {
-                missing.push_back({req.scene, "scene file", needs.file, errors[needs.file]});
+            auto [it, first] = read.try_emplace(needs.file);
+            SceneFileRead& file = it->second;
+            if (first && files->isFileExist(needs.file))
+                file.ok = stage::SceneFile::describe(needs.file, file.contents, file.error);
+            if (!file.ok) {
+                missing.push_back({req.scene, "scene file", needs.file, file.error});
                 continue;
             }
+            const stage::SceneFile::Contents& contents = file.contents;
             for (const std::string& path : needs.nodePaths)
                 if (!contains(contents.nodePaths, path))
                     missing.push_back({req.scene, "node", needs.file + ": " + path, ""});
