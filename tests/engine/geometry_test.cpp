@@ -194,6 +194,19 @@ TEST(Geometry, OpacityAndColourCascade) {
     EXPECT_EQ(child->getDisplayedOpacity(), 64);
     EXPECT_EQ(child->getDisplayedColor(), (Color3B{255, 0, 128}));
     EXPECT_EQ(child->getOpacity(), 128);
+
+    // Three levels round as drawing does, from the top: 150 * 150 / 255 = 88,
+    // then 200 * 88 / 255 = 69 (not 200 * 150 / 255 * 150 / 255 = 68).
+    Node* top = Node::create();
+    top->addChild(parent);
+    top->setOpacity(150);
+    parent->setOpacity(150);
+    child->setOpacity(200);
+    top->setColor(Color3B{150, 255, 255});
+    parent->setColor(Color3B{150, 255, 255});
+    child->setColor(Color3B{200, 255, 255});
+    EXPECT_EQ(child->getDisplayedOpacity(), 69);
+    EXPECT_EQ(child->getDisplayedColor(), (Color3B{69, 255, 255}));
 }
 
 TEST(Geometry, ChildrenSortByLocalZThenArrival) {

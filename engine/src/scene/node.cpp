@@ -16,6 +16,12 @@ std::uint64_t nextArrival = 0;
 
 Scheduler* scheduler() { return Director::getInstance()->getScheduler(); }
 
+// One step of the opacity and colour cascade: own value times the parent's displayed one.
+std::uint8_t cascade(std::uint8_t own, std::uint8_t parent) { return std::uint8_t(unsigned(own) * parent / 255); }
+Color3B cascade(Color3B own, Color3B parent) {
+    return Color3B{cascade(own.r, parent.r), cascade(own.g, parent.g), cascade(own.b, parent.b)};
+}
+
 // Children at the time of the call, kept alive while hooks run (a hook may remove siblings).
 std::vector<RefPtr<Node>> snapshot(const std::vector<Node*>& children) {
     return std::vector<RefPtr<Node>>(children.begin(), children.end());
@@ -192,21 +198,12 @@ Rect Node::getBoundingBox() const {
 
 // ---- appearance ----
 
+// From the root down, rounding as visit() does, so the values are the drawn ones.
 std::uint8_t Node::getDisplayedOpacity() const {
-    unsigned o = opacity_;
-    for (const Node* p = parent_; p; p = p->parent_) o = o * p->opacity_ / 255;
-    return std::uint8_t(o);
+    return parent_ ? cascade(opacity_, parent_->getDisplayedOpacity()) : opacity_;
 }
 
-Color3B Node::getDisplayedColor() const {
-    unsigned r = color_.r, g = color_.g, b = color_.b;
-    for (const Node* p = parent_; p; p = p->parent_) {
-        r = r * p->color_.r / 255;
-        g = g * p->color_.g / 255;
-        b = b * p->color_.b / 255;
-    }
-    return Color3B{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)};
-}
+Color3B Node::getDisplayedColor() const { return parent_ ? cascade(color_, parent_->getDisplayedColor()) : color_; }
 
 // ---- actions and scheduling ----
 
@@ -282,10 +279,8 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld, std::
                  Color3B parentColor) {
     if (!visible_) return;
     const AffineTransform t = parentToWorld * getNodeToParentTransform();
-    const auto op = std::uint8_t(unsigned(opacity_) * parentOpacity / 255);
-    const Color3B col{std::uint8_t(unsigned(color_.r) * parentColor.r / 255),
-                      std::uint8_t(unsigned(color_.g) * parentColor.g / 255),
-                      std::uint8_t(unsigned(color_.b) * parentColor.b / 255)};
+    const std::uint8_t op = cascade(opacity_, parentOpacity);
+    const Color3B col = cascade(color_, parentColor);
     sortChildrenIfNeeded();
     std::size_t i = 0;
     const std::size_t n = children_.size();
