@@ -37,7 +37,7 @@ The mouse is the finger; Escape or Backspace is the back key.
   --screenshot FILE   on quitting, write the last frame as PNG
   --seed N            seed the game's random generator (srand48)
   --mute              no sound device
-  --pack DIR          the asset pack (default: next to the program)
+  --pack DIR          the asset pack (default: $VC_PACK_DIR, else the build's)
   --writable DIR      the game's writable folder (default: a temporary one)
   --game-log          show the game's log lines on standard error
   --help              this text

@@ -52,7 +52,8 @@ autoplayer, then writes the last screen to photo.png.
 
   --photo FILE              where the last screen goes (default photo.png)
   --no-photo                write no last screen
-  --scene NAME              start at a named scene (--list-scenes lists them)
+  --scene NAME              start at a named scene
+  --list-scenes             list the scenes (* = has an autoplayer) and stop
   --replay SCRIPT           replay a script of inputs instead of autoplaying
                             (docs/input-script.md; the desktop player records them)
   --record SCRIPT           write the input delivered during the run as a script
@@ -67,14 +68,15 @@ autoplayer, then writes the last screen to photo.png.
   --scene-timeout S         fail when one scene lasts longer (default 600)
   --replay-tail S           game seconds run after a script's last event, for
                             scripts that do not say how long their run was (default 1)
-  --pack DIR                the asset pack (default: next to the program)
+  --pack DIR                the asset pack (default: $VC_PACK_DIR, else the build's)
   --writable DIR            the game's writable folder (default: a temporary one)
   --no-render               do not draw frames that nothing asks for
   --game-log                show the game's log lines on standard error
-  --quiet                   no progress lines
+  --quiet                   no progress lines, no summary
   --help                    this text
 
-Exit status 0 when the requested play finished, 1 otherwise (with the reason).
+Exit status 0 when the requested play finished, 1 otherwise (with the
+reason), 2 on a bad command line.
 )";
 }
 
