@@ -25,10 +25,6 @@ constexpr const char* kSelectionScene = "GamePlaySceneSelection";
 
 stage::EventDispatcher* dispatcher() { return stage::Director::getInstance()->getEventDispatcher(); }
 
-void logMissingNode(const char* name, const char* file) {
-    stage::log("activity: no node \"%s\" in \"%s\"", name, file);
-}
-
 }  // namespace
 
 const ActivityScene::ParticleSlot ActivityScene::kParticleSlots[8] = {
@@ -74,8 +70,7 @@ bool ActivityScene::init() {
     homeButton = stage::Sprite::create("home.png");
     nextButton = stage::Sprite::create("next_btn.png");
 
-    princessNode = rootNode->getChildByName(info.princessNode);
-    if (!princessNode) logMissingNode(info.princessNode, info.sceneFile);
+    princessNode = findSceneNode(info.princessNode);
     princessTimeline = stage::SceneFile::createTimeline(info.princessFile);
     if (!info.singlePrincessTimeline) princessTimelineB = stage::SceneFile::createTimeline(info.princessFile);
 
@@ -85,7 +80,7 @@ bool ActivityScene::init() {
         photoFrameTimeline = stage::SceneFile::createTimeline("snapShot.csb");
         if (photoFrame) {
             photoPicture = dynamic_cast<stage::Sprite*>(photoFrame->getChildByPath({"frame", "pic"}));
-            if (!photoPicture) logMissingNode("frame/pic", "snapShot.csb");
+            if (!photoPicture) stage::log("activity %d: no picture \"frame/pic\" in \"snapShot.csb\"", info.index);
             addChild(photoFrame.get(), 3);
             if (photoFrameTimeline) photoFrame->runAction(photoFrameTimeline.get());
         }
@@ -96,20 +91,35 @@ bool ActivityScene::init() {
     }
 
     if (info.handHint) {
-        hintNode = rootNode->getChildByName("indication");
-        if (!hintNode) logMissingNode("indication", info.sceneFile);
+        hintNode = findSceneNode("indication");
         hintTimeline = stage::SceneFile::createTimeline("indication.csb");
     }
 
     if (info.toolPanel) {
-        toolPanel = rootNode->getChildByName(info.toolPanel);
-        if (!toolPanel) logMissingNode(info.toolPanel, info.sceneFile);
+        toolPanel = findSceneNode(info.toolPanel);
         toolPanelTimeline = stage::SceneFile::createTimeline(info.toolPanelFile);
         if (info.toolPanelAttachedAtCreation && toolPanel && toolPanelTimeline)
             toolPanel->runAction(toolPanelTimeline.get());
     }
 
     return initSceneNodes();
+}
+
+stage::Node* ActivityScene::findSceneNodeAt(const std::string& path) const {
+    stage::Node* node = rootNode.get();
+    for (std::size_t start = 0; node;) {
+        const std::size_t slash = path.find('/', start);
+        node = node->getChildByName(path.substr(start, slash - start));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    if (!node) stage::log("activity %d: no node \"%s\" in \"%s\"", info.index, path.c_str(), info.sceneFile);
+    return node;
+}
+
+void ActivityScene::logUnfitNode(const std::string& path) const {
+    stage::log("activity %d: node \"%s\" in \"%s\" is not of the kind the scene needs", info.index, path.c_str(),
+               info.sceneFile);
 }
 
 // ---- entering ----

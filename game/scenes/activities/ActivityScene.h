@@ -154,6 +154,15 @@ protected:
     virtual void onItemArrived(int category, const std::string& picture, stage::Sprite* target, int itemNumber) {}
 
     // --- helpers for activities ---
+    // The node at `path` below `rootNode` ("a/b": child "b" of child "a"), as
+    // T; null, with a log line, when it is missing or of another kind.
+    template <class T = stage::Node>
+    T* findSceneNode(const std::string& path) const {
+        stage::Node* node = findSceneNodeAt(path);
+        T* typed = dynamic_cast<T*>(node);
+        if (node && !typed) logUnfitNode(path);
+        return typed;
+    }
     // One step of a staged sequence: wait `delay` seconds, then `run`.
     struct Step {
         float delay;
@@ -214,6 +223,8 @@ protected:
 private:
     static const ParticleSlot kParticleSlots[8];
 
+    stage::Node* findSceneNodeAt(const std::string& path) const;
+    void logUnfitNode(const std::string& path) const;
     void placeButton(stage::Sprite* button, const activity::ButtonPlace& place);
     stage::Node* control(activity::Control which) const;
     void showPhoto(const std::string& fullPath);

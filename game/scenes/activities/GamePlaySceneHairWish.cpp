@@ -6,14 +6,12 @@
 #include "base/AssetRequirements.h"
 #include "stage/action/actions.h"
 #include "stage/particles/particle_system.h"
-#include "stage/platform/log.h"
 #include "stage/timeline/scene_file.h"
 
 using stage::Vec2;
 
 namespace {
 
-constexpr const char* kSceneFile = "hairWish.csb";
 constexpr const char* kPanelFiles[GamePlaySceneHairWish::kMenuButtons] = {"frameCard.csb", "frameComputer.csb",
                                                                           "framePurse.csb"};
 constexpr const char* kPanelNodes[GamePlaySceneHairWish::kMenuButtons] = {"frameCard", "frameComputer",
@@ -66,55 +64,41 @@ GamePlaySceneHairWish::GamePlaySceneHairWish() : ActivityScene(*activity::activi
 // ---- creation ----
 
 bool GamePlaySceneHairWish::initSceneNodes() {
-    bool complete = true;
     // Every node is needed: without one the story cannot go on, so the scene is not made.
-    auto need = [&complete](stage::Node* node, const char* path) {
-        if (!node) {
-            stage::log("GamePlaySceneHairWish: no node \"%s\" in \"%s\"", path, kSceneFile);
-            complete = false;
-        }
+    if (!princessNode || !toolPanel || !hintNode) return false;
+    bool complete = true;
+    auto need = [&complete](auto* node) {
+        complete = complete && node;
         return node;
     };
-    auto needSprite = [&need](stage::Node* node, const char* path) {
-        stage::Sprite* sprite = dynamic_cast<stage::Sprite*>(node);
-        need(sprite, path);
-        return sprite;
-    };
-    if (!need(princessNode.get(), "mainGirl") || !need(toolPanel.get(), "hairWishBtn") ||
-        !need(hintNode.get(), "indication"))
-        return false;
 
-    friendNode = need(rootNode->getChildByName("friend"), "friend");
-    friendBlink = need(rootNode->getChildByPath({"friend", "blink"}), "friend/blink");
-    touchLoc = need(rootNode->getChildByName("touchLoc"), "touchLoc");
+    friendNode = need(findSceneNode("friend"));
+    friendBlink = need(findSceneNode("friend/blink"));
+    touchLoc = need(findSceneNode("touchLoc"));
     for (int i = 0; i < kMenuButtons; ++i) {
-        const std::string name = numbered("btn_", i, "");
-        menuButtons[i] = need(toolPanel->getChildByName(name), ("hairWishBtn/" + name).c_str());
-        panels[i] = need(rootNode->getChildByName(kPanelNodes[i]), kPanelNodes[i]);
+        menuButtons[i] = need(findSceneNode(numbered("hairWishBtn/btn_", i, "")));
+        panels[i] = need(findSceneNode(kPanelNodes[i]));
         panelTimelines[i] = stage::SceneFile::createTimeline(kPanelFiles[i]);
     }
 
-    cardButtons[0] = need(rootNode->getChildByPath({"frameCard", "frameCard", "btn_0"}), "frameCard/frameCard/btn_0");
-    cardButtons[1] = need(rootNode->getChildByPath({"frameCard", "frameCard", "btn_1"}), "frameCard/frameCard/btn_1");
-    scissor = need(rootNode->getChildByPath({"frameCard", "frameCard", "scissor"}), "frameCard/frameCard/scissor");
+    for (int i = 0; i < 2; ++i) cardButtons[i] = need(findSceneNode(numbered("frameCard/frameCard/btn_", i, "")));
+    scissor = need(findSceneNode("frameCard/frameCard/scissor"));
     scissorTimeline = stage::SceneFile::createTimeline(kScissorFile);
     if (scissor && scissorTimeline) scissor->runAction(scissorTimeline.get());
 
-    computerButton = need(rootNode->getChildByPath({"frameComputer", "frame", "btn_1"}), "frameComputer/frame/btn_1");
-    computerScreen = needSprite(rootNode->getChildByPath({"frameComputer", "frame", "item"}), "frameComputer/frame/item");
+    computerButton = need(findSceneNode("frameComputer/frame/btn_1"));
+    computerScreen = need(findSceneNode<stage::Sprite>("frameComputer/frame/item"));
 
     for (int i = 0; i < kNotes; ++i) {
-        const std::string name = numbered("btn_", i, "");
-        notes[i] = need(rootNode->getChildByPath({"framePurse", "frameCard", name}),
-                        ("framePurse/frameCard/" + name).c_str());
+        notes[i] = need(findSceneNode(numbered("framePurse/frameCard/btn_", i, "")));
         if (notes[i]) noteHome[i] = notes[i]->getPosition();
     }
-    bottom = need(rootNode->getChildByPath({"framePurse", "frameCard", "bottom"}), "framePurse/frameCard/bottom");
-    price = needSprite(rootNode->getChildByPath({"framePurse", "frameCard", "price"}), "framePurse/frameCard/price");
-    fall = needSprite(rootNode->getChildByPath({"framePurse", "frameCard", "fall"}), "framePurse/frameCard/fall");
+    bottom = need(findSceneNode("framePurse/frameCard/bottom"));
+    price = need(findSceneNode<stage::Sprite>("framePurse/frameCard/price"));
+    fall = need(findSceneNode<stage::Sprite>("framePurse/frameCard/fall"));
 
-    popUp = need(rootNode->getChildByName("popUp"), "popUp");
-    pop = needSprite(rootNode->getChildByPath({"popUp", "pop"}), "popUp/pop");
+    popUp = need(findSceneNode("popUp"));
+    pop = need(findSceneNode<stage::Sprite>("popUp/pop"));
     popUpTimeline = stage::SceneFile::createTimeline(kPopUpFile);
     if (popUp && popUpTimeline) popUp->runAction(popUpTimeline.get());
     if (pop) {
@@ -533,8 +517,9 @@ void GamePlaySceneHairWish::onTouchEnded(stage::Touch*, stage::Event*) {
 // ---- assets ----
 
 AssetRequirements gamePlaySceneHairWishRequirements() {
+    const activity::ActivityInfo& row = *activity::activityInfo(0);
     AssetRequirements r;
-    r.scene = "GamePlaySceneHairWish";
+    r.scene = row.className;
     std::vector<std::string> nodes = {"mainGirl", "friend", "friend/blink", "touchLoc", "indication", "hairWishBtn",
                                       "frameCard", "frameCard/frameCard/btn_0", "frameCard/frameCard/btn_1",
                                       "frameCard/frameCard/scissor", "frameComputer", "frameComputer/frame/btn_1",
@@ -543,9 +528,9 @@ AssetRequirements gamePlaySceneHairWishRequirements() {
     for (const std::string& button : AssetRequirements::numbered("hairWishBtn/btn_", 0, 2)) nodes.push_back(button);
     for (const std::string& note : AssetRequirements::numbered("framePurse/frameCard/btn_", 0, 2)) nodes.push_back(note);
     r.sceneFiles = {
-        {kSceneFile, nodes, {"inComing", "inComing2", "cakeCut", "eating", "outGoing", "getPurse"}},
-        {"princessHairWish.csb", {}, {"blinking", "action5", "action6", "action7"}},
-        {"hairWishBtn.csb", {"btn_0", "btn_1", "btn_2"}, {"inComing"}},
+        {row.sceneFile, nodes, {"inComing", "inComing2", "cakeCut", "eating", "outGoing", "getPurse"}},
+        {row.princessFile, {}, {"blinking", "action5", "action6", "action7"}},
+        {row.toolPanelFile, {"btn_0", "btn_1", "btn_2"}, {"inComing"}},
         {"frameCard.csb", {"frameCard/btn_0", "frameCard/btn_1", "frameCard/scissor"}, {"inComing", "writing", "cutting"}},
         {"frameComputer.csb", {"frame/btn_0", "frame/btn_1", "frame/item"}, {"inComing", "change", "outGoing"}},
         {"framePurse.csb", {"frameCard/bottom", "frameCard/price", "frameCard/fall"}, {"inComing", "get", "outGoing"}},

@@ -6,14 +6,12 @@
 
 #include "base/AssetRequirements.h"
 #include "stage/action/actions.h"
-#include "stage/platform/log.h"
 #include "stage/timeline/scene_file.h"
 
 using stage::Vec2;
 
 namespace {
 
-constexpr const char* kSceneFile = "shoping.csb";
 constexpr const char* kCoinPanelFile = "coins.csb";
 constexpr const char* kPlantFile = "plant.csb";
 
@@ -49,32 +47,22 @@ GamePlaySceneShoping::GamePlaySceneShoping() : ActivityScene(*activity::activity
 // ---- creation ----
 
 bool GamePlaySceneShoping::initSceneNodes() {
-    auto find = [this](std::initializer_list<std::string> path, const char* shown) {
-        stage::Node* node = rootNode->getChildByPath(path);
-        if (!node) stage::log("activity 1: no node \"%s\" in \"%s\"", shown, kSceneFile);
-        return node;
-    };
-
-    shopNode = find({"bg"}, "bg");
-    if (shopNode) {
-        indiParticle = dynamic_cast<stage::ParticleSystem*>(shopNode->getChildByName("indi"));
-        if (!indiParticle) stage::log("activity 1: \"bg/indi\" in \"%s\" is not a particle system", kSceneFile);
-    }
+    shopNode = findSceneNode("bg");
+    indiParticle = findSceneNode<stage::ParticleSystem>("bg/indi");
     for (int i = 0; i < kItemCount; ++i) {
-        shelfItems[i] = find({"bg", numbered("item_", i)}, "bg/item_i");
-        carriedItems[i] = find({"mainGirl", "Bone_1", numbered("item_", i)}, "mainGirl/Bone_1/item_i");
+        shelfItems[i] = findSceneNode(numbered("bg/item_", i));
+        carriedItems[i] = findSceneNode(numbered("mainGirl/Bone_1/item_", i));
     }
-    for (int i = 0; i < kPlantCount; ++i) plants[i] = find({"bg", numbered("plant_", i)}, "bg/plant_i");
-    priceNode = find({"bg", "machine", "price"}, "bg/machine/price");
-    itemsOnCounter = find({"bg", "machine", "itemsC"}, "bg/machine/itemsC");
-    dropZone = find({"touchLoc"}, "touchLoc");
-    fallItem = dynamic_cast<stage::Sprite*>(find({"mainGirl", "Bone_1", "fallItem"}, "mainGirl/Bone_1/fallItem"));
-    ideaItem = dynamic_cast<stage::Sprite*>(
-        find({"mainGirl", "center", "ideaB", "ideaItem"}, "mainGirl/center/ideaB/ideaItem"));
-    coinPanel = find({"coins"}, "coins");
-    coinSlot = find({"coins", "bg", "touchLoc"}, "coins/bg/touchLoc");
+    for (int i = 0; i < kPlantCount; ++i) plants[i] = findSceneNode(numbered("bg/plant_", i));
+    priceNode = findSceneNode("bg/machine/price");
+    itemsOnCounter = findSceneNode("bg/machine/itemsC");
+    dropZone = findSceneNode("touchLoc");
+    fallItem = findSceneNode<stage::Sprite>("mainGirl/Bone_1/fallItem");
+    ideaItem = findSceneNode<stage::Sprite>("mainGirl/center/ideaB/ideaItem");
+    coinPanel = findSceneNode("coins");
+    coinSlot = findSceneNode("coins/bg/touchLoc");
     for (int i = 0; i < kCoinCount; ++i) {
-        coins[i] = find({"coins", "bg", numbered("coin_", i)}, "coins/bg/coin_i");
+        coins[i] = findSceneNode(numbered("coins/bg/coin_", i));
         if (coins[i]) coinHome[i] = coins[i]->getPosition();
     }
     if (fallItem) fallItemHome = fallItem->getPosition();
@@ -403,8 +391,9 @@ int GamePlaySceneShoping::enabledCoin() const {
 // ---- assets ----
 
 AssetRequirements shopingRequirements() {
+    const activity::ActivityInfo& row = *activity::activityInfo(1);
     AssetRequirements r;
-    r.scene = "GamePlaySceneShoping";
+    r.scene = row.className;
     std::vector<std::string> nodes = {"bg",           "bg/indi",  "bg/machine/price", "bg/machine/itemsC",
                                       "touchLoc",     "mainGirl", "mainGirl/Bone_1/fallItem",
                                       "mainGirl/center/ideaB/ideaItem", "coins", "coins/bg/touchLoc"};
@@ -415,8 +404,8 @@ AssetRequirements shopingRequirements() {
     for (int i = 0; i < GamePlaySceneShoping::kPlantCount; ++i) nodes.push_back(numbered("bg/plant_", i));
     for (int i = 0; i < GamePlaySceneShoping::kCoinCount; ++i) nodes.push_back(numbered("coins/bg/coin_", i));
     r.sceneFiles = {
-        {kSceneFile, nodes, {"inComing", "inComing2", "inComing3"}},
-        {"princessShoping.csb", {}, {"walking", "base", "getIdea", "outIdea", "blinking"}},
+        {row.sceneFile, nodes, {"inComing", "inComing2", "inComing3"}},
+        {row.princessFile, {}, {"walking", "base", "getIdea", "outIdea", "blinking"}},
         {kCoinPanelFile,
          {"bg", "bg/touchLoc", "bg/coin_0", "bg/coin_1", "bg/coin_2"},
          {"indication", "base", "indication_0", "base_0", "getCoin", "inComing", "outGoing"}},
