@@ -37,12 +37,17 @@ RunResult play(const std::string& dir, const std::string& args) {
     return r;
 }
 
-}  // namespace
-
-TEST(PlayCommandLine, RefusesWhatItCannotDoWithAReason) {
+// An empty working folder for the player, inside a folder of its own.
+class PlayCommandLine : public ::testing::Test {
+protected:
+    void SetUp() override { std::filesystem::create_directory(work); }
     vcplay::TemporaryFolder tmp;
     const std::string work = tmp.path() + "/work";
-    std::filesystem::create_directory(work);
+};
+
+}  // namespace
+
+TEST_F(PlayCommandLine, RefusesWhatItCannotDoWithAReason) {
     std::ofstream(tmp.path() + "/bad.json") << "{\"events\": [\n  {\"frame\": 1, \"tap\": [1]}\n]}";
     std::ofstream(tmp.path() + "/broken.json") << "{\"events\": [\n  {\"frame\": 1,,}\n]}";
     struct Case {
@@ -70,10 +75,7 @@ TEST(PlayCommandLine, RefusesWhatItCannotDoWithAReason) {
     EXPECT_TRUE(std::filesystem::is_empty(work));
 }
 
-TEST(PlayCommandLine, WritesOnlyWhatItIsAskedForIntoTheWorkingFolder) {
-    vcplay::TemporaryFolder tmp;
-    const std::string work = tmp.path() + "/work";
-    std::filesystem::create_directory(work);
+TEST_F(PlayCommandLine, WritesOnlyWhatItIsAskedForIntoTheWorkingFolder) {
     RunResult r = play(work, "--seconds 3 --photo last.png --trace t.jsonl --screenshot-at 1 --screenshot-each-scene");
     ASSERT_EQ(r.status, 0) << r.err;
     std::set<std::string> files;
@@ -95,20 +97,14 @@ TEST(PlayCommandLine, WritesOnlyWhatItIsAskedForIntoTheWorkingFolder) {
     EXPECT_NE(trace.find("{\"t\":1.000,\"frame\":30,\"event\":\"capture\",\"what\":\"time\""), std::string::npos);
 }
 
-TEST(PlayCommandLine, PicturesGoIntoFoldersMadeForThem) {
-    vcplay::TemporaryFolder tmp;
-    const std::string work = tmp.path() + "/work";
-    std::filesystem::create_directory(work);
+TEST_F(PlayCommandLine, PicturesGoIntoFoldersMadeForThem) {
     RunResult r = play(work, "--seconds 1 --photo out/last.png --screenshot-at 0.5 --screenshot-dir shots/deep");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(std::filesystem::is_regular_file(work + "/out/last.png"));
     EXPECT_TRUE(std::filesystem::is_regular_file(work + "/shots/deep/shot-0.500s.png"));
 }
 
-TEST(PlayCommandLine, TheDefaultPlayGoesFromLaunchThroughTheFlowAndWritesThePhoto) {
-    vcplay::TemporaryFolder tmp;
-    const std::string work = tmp.path() + "/work";
-    std::filesystem::create_directory(work);
+TEST_F(PlayCommandLine, TheDefaultPlayGoesFromLaunchThroughTheFlowAndWritesThePhoto) {
     // The flow scenes take 15 s; the whole game is `make play`'s job.
     RunResult r = play(work, "--size 320x480 --seconds 20");
     ASSERT_EQ(r.status, 0) << r.err << r.out;
