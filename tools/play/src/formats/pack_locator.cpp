@@ -14,7 +14,8 @@ namespace vcplay {
 bool looksLikePack(const std::string& dir) {
     std::error_code ec;
     if (dir.empty() || !fs::is_directory(dir, ec)) return false;
-    // The launch step adds these search folders; a pack has at least the scenes.
+    // A built pack has its list of copied files; a pack laid out by hand, the
+    // search folders the launch step adds.
     return fs::exists(fs::path(dir) / ".pack-files", ec) || fs::is_directory(fs::path(dir) / "scenes", ec) ||
            fs::is_directory(fs::path(dir) / "misc", ec);
 }

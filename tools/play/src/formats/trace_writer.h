@@ -31,7 +31,7 @@ public:
     // Writes the line to a string instead of a file (tests).
     void captureToString(std::string* sink) { sink_ = sink; }
 
-    // Texts starting with `prefix` (anywhere in a string field) are written with `replacement`.
+    // `prefix`, wherever it stands in a string field, is written as `replacement`.
     void addPathAlias(std::string prefix, std::string replacement);
 
     void write(double gameTime, std::uint64_t frame, const std::string& event, const std::vector<TraceField>& fields);
