@@ -173,8 +173,7 @@ void ActivityScene::onEnterTransitionDidFinish() {
 }
 
 void ActivityScene::startPrincessAnimations() {
-    stage::Timeline* blinking = info.singlePrincessTimeline ? princessTimeline.get() : princessTimelineB.get();
-    if (blinking) blinking->play("blinking", true);
+    play(info.singlePrincessTimeline ? princessTimeline : princessTimelineB, "blinking", true);
 }
 
 // ---- staged sequences ----
@@ -186,6 +185,14 @@ void ActivityScene::runStage(const std::vector<Step>& steps) {
         actions.push_back(stage::CallFunc::create(step.run));
     }
     runAction(stage::Sequence::create(actions));
+}
+
+void ActivityScene::play(const stage::RefPtr<stage::Timeline>& timeline, const char* animation, bool loop) {
+    if (timeline) timeline->play(animation, loop);
+}
+
+void ActivityScene::burst(const stage::RefPtr<stage::ParticleSystem>& particle) {
+    if (particle) particle->resetSystem();
 }
 
 // ---- touches ----

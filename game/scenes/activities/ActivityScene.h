@@ -170,6 +170,9 @@ protected:
     };
     // Runs the steps one after another on the layer, so their delays add up exactly.
     void runStage(const std::vector<Step>& steps);
+    // Null-safe: a timeline or particle system the files did not give does nothing.
+    static void play(const stage::RefPtr<stage::Timeline>& timeline, const char* animation, bool loop = false);
+    static void burst(const stage::RefPtr<stage::ParticleSystem>& particle);
     // A point of this layer's space in the space of `node`'s parent.
     stage::Vec2 inParentSpace(const stage::Node* node, const stage::Vec2& layerPoint) const;
     // Bounding-box test of `node` against a point of this layer's space.

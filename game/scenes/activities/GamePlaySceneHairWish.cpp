@@ -130,14 +130,6 @@ void GamePlaySceneHairWish::startFriendBreathing() {
 
 void GamePlaySceneHairWish::shake(stage::Node* node, float dx, float dy) { shakeNodeEase(node, dx, dy, 0.4f); }
 
-void GamePlaySceneHairWish::burst(const stage::RefPtr<stage::ParticleSystem>& particle) {
-    if (particle) particle->resetSystem();
-}
-
-void GamePlaySceneHairWish::play(const stage::RefPtr<stage::Timeline>& timeline, const char* animation, bool loop) {
-    if (timeline) timeline->play(animation, loop);
-}
-
 stage::Node* GamePlaySceneHairWish::nextTarget() const {
     if (cakeReady || eatReady) return touchLoc.get();
     for (int i = 0; i < kMenuButtons; ++i)

@@ -63,8 +63,6 @@ private:
 
     void startFriendBreathing();
     void shake(stage::Node* node, float dx = 0, float dy = 10);
-    void burst(const stage::RefPtr<stage::ParticleSystem>& particle);
-    void play(const stage::RefPtr<stage::Timeline>& timeline, const char* animation, bool loop = false);
 
     // --- nodes of "hairWish.csb" ---
     stage::RefPtr<stage::Node> friendNode, friendBlink, touchLoc;

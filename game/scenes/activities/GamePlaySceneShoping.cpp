@@ -70,23 +70,15 @@ bool GamePlaySceneShoping::initSceneNodes() {
 
     if (indiParticle) indiParticle->stopSystem();
 
-    // The plants sway from the start, one after another (timed once the scene runs).
-    std::vector<stage::FiniteTimeAction*> sway;
+    // The plants sway from the start, one after another.
+    std::vector<Step> sway;
     for (int i = 0; i < kPlantCount; ++i) {
         plantTimelines[i] = stage::SceneFile::createTimeline(kPlantFile);
         if (plants[i] && plantTimelines[i]) plants[i]->runAction(plantTimelines[i].get());
-        stage::WeakPtr<stage::Timeline> plant(plantTimelines[i].get());
-        auto start = [plant] {
-            if (stage::Timeline* timeline = plant.get()) timeline->play("action1", true);
-        };
-        if (i == 0) {
-            start();
-            continue;
-        }
-        sway.push_back(stage::DelayTime::create(kPlantDelays[i]));
-        sway.push_back(stage::CallFunc::create(start));
+        if (i == 0) play(plantTimelines[0], "action1", true);
+        else sway.push_back({kPlantDelays[i], [this, i] { play(plantTimelines[i], "action1", true); }});
     }
-    runAction(stage::Sequence::create(sway));
+    runStage(sway);
 
     dragSprite = stage::Sprite::create(itemPicture(0));
     if (dragSprite) {
@@ -103,22 +95,14 @@ void GamePlaySceneShoping::attachSceneTimelines() {
 
 // ---- staged sequences ----
 
-void GamePlaySceneShoping::playCoinPanel(const char* animation, bool loop) {
-    if (coinPanelTimeline) coinPanelTimeline->play(animation, loop);
-}
-
-void GamePlaySceneShoping::playPrincess(const char* animation, bool loop) {
-    if (princessTimeline) princessTimeline->play(animation, loop);
-}
-
 void GamePlaySceneShoping::startEntrySequence() {
     runStage({
         {kWalkInDelay,
          [this] {
-             if (rootTimeline) rootTimeline->play("inComing", false);
-             playPrincess("walking", true);
+             play(rootTimeline, "inComing");
+             play(princessTimeline, "walking", true);
          }},
-        {kWalkInDuration, [this] { playPrincess("base", false); }},
+        {kWalkInDuration, [this] { play(princessTimeline, "base"); }},
         {kStandBeforeNext, [this] { announceItem(0); }},
     });
 }
@@ -127,7 +111,7 @@ void GamePlaySceneShoping::announceItem(int i) {
     if (!validItem(i)) return;
     if (ideaItem) ideaItem->setTexture(itemPicture(i));
     playEffect("thought_bubble.mp3", false);
-    playPrincess("getIdea", false);
+    play(princessTimeline, "getIdea");
     itemWanted[i] = true;
     if (indiParticle && shelfItems[i]) {
         indiParticle->setPosition(shelfItems[i]->getPosition());
@@ -139,11 +123,11 @@ void GamePlaySceneShoping::startWalk(const char* shopAnimation, bool whoosh, std
     runStage({
         {0.0f,
          [this, shopAnimation, whoosh] {
-             if (rootTimeline) rootTimeline->play(shopAnimation, false);
+             play(rootTimeline, shopAnimation);
              if (whoosh) playEffect("whooshOut.mp3", false);
-             playPrincess("walking", true);
+             play(princessTimeline, "walking", true);
          }},
-        {kWalkDuration, [this] { playPrincess("base", false); }},
+        {kWalkDuration, [this] { play(princessTimeline, "base"); }},
         {kStandBeforeNext, std::move(arrived)},
     });
 }
@@ -174,12 +158,12 @@ void GamePlaySceneShoping::arriveAtCheckout() {
         stage::Show::create(),
         stage::Blink::create(kBlinkDuration, kBlinks),
         stage::CallFunc::create([this] {
-            playCoinPanel("inComing", false);
+            play(coinPanelTimeline, "inComing");
             playEffect("whooshOut.mp3", false);
         }),
         stage::DelayTime::create(kCoinHintDelay),
         stage::CallFunc::create([this] {
-            playCoinPanel("indication_0", true);
+            play(coinPanelTimeline, "indication_0", true);
             coinEnabled[0] = true;
             bobCoin(0);
         }),
@@ -207,7 +191,7 @@ void GamePlaySceneShoping::afterCoinInserted(int i) {
     priceNode->runAction(stage::Sequence::create({
         stage::DelayTime::create(kPriceDelay),
         stage::CallFunc::create([this] {
-            playCoinPanel("outGoing", false);
+            play(coinPanelTimeline, "outGoing");
             playEffect("jump_0.mp3", false);
         }),
         stage::Show::create(),
@@ -232,7 +216,7 @@ bool GamePlaySceneShoping::sceneTouchBegan(stage::Touch*, stage::Event*, const V
 bool GamePlaySceneShoping::pickItem(int i, const Vec2& layerPoint) {
     stage::Node* item = shelfItems[i].get();
     if (!item || itemDragging[i] || !itemWanted[i] || !hitInLayer(item, layerPoint)) return false;
-    if (i == 0) playCoinPanel("indication", true);  // the drag hint, for the first item only
+    if (i == 0) play(coinPanelTimeline, "indication", true);  // the drag hint, for the first item only
     item->setVisible(false);
     if (dragSprite) {
         dragSprite->setTexture(itemPicture(i));
@@ -256,7 +240,7 @@ bool GamePlaySceneShoping::pickCoin(int i, const Vec2& layerPoint) {
     currentCoin = i;
     coinDragging[i] = true;
     coin->stopAllActions();
-    playCoinPanel("base_0", true);
+    play(coinPanelTimeline, "base_0", true);
     if (moveParticle) {
         moveParticle->setPosition(layerPoint);
         moveParticle->resetSystem();
@@ -278,7 +262,7 @@ void GamePlaySceneShoping::dragItem(const Vec2& layerPoint) {
 }
 
 void GamePlaySceneShoping::placeItem(int i) {
-    playCoinPanel("base", true);
+    play(coinPanelTimeline, "base", true);
     if (dragSprite) dragSprite->setVisible(false);
     if (moveParticle) moveParticle->stopSystem();
     itemDragging[i] = false;
@@ -299,7 +283,7 @@ void GamePlaySceneShoping::placeItem(int i) {
         stage::FadeIn::create(kFallFadeIn),
         stage::MoveTo::create(kFallMove, carried->getPosition()),
         stage::CallFunc::create([this, carriedRef] {
-            playPrincess("outIdea", false);
+            play(princessTimeline, "outIdea");
             playEffect("thought_bubble.mp3", false);
             // It fades in while the falling picture fades out, and stays.
             carriedRef->runAction(stage::FadeIn::create(kCarriedFadeIn));
@@ -323,7 +307,7 @@ void GamePlaySceneShoping::payCoin(int i) {
     if (coins[i]) coins[i]->setVisible(false);
     coinDragging[i] = false;
     coinEnabled[i] = false;
-    playCoinPanel("getCoin", false);
+    play(coinPanelTimeline, "getCoin");
     playEffect("itemS.mp3", false);
     runStage({{kAfterCoin, [this, i] { afterCoinInserted(i); }}});
 }
@@ -336,7 +320,7 @@ void GamePlaySceneShoping::onTouchEnded(stage::Touch*, stage::Event*) {
 void GamePlaySceneShoping::returnItem(int i) {
     playEffect("wrong_tap1.mp3", false);
     itemDragging[i] = false;
-    playCoinPanel("base", true);
+    play(coinPanelTimeline, "base", true);
     if (indiParticle && shelfItems[i]) {
         indiParticle->setPosition(shelfItems[i]->getPosition());
         indiParticle->resetSystem();
@@ -349,7 +333,7 @@ void GamePlaySceneShoping::returnItem(int i) {
 void GamePlaySceneShoping::returnCoin(int i) {
     playEffect("wrong_tap1.mp3", false);
     coinDragging[i] = false;
-    if (i == 0) playCoinPanel("indication_0", true);
+    if (i == 0) play(coinPanelTimeline, "indication_0", true);
     if (moveParticle) moveParticle->stopSystem();
     stage::Node* coin = coins[i].get();
     if (!coin) return;

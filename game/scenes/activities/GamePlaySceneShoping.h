@@ -110,8 +110,6 @@ private:
     void returnCoin(int i);
     void startWalk(const char* shopAnimation, bool whoosh, std::function<void()> arrived);
     void bobCoin(int i);
-    void playCoinPanel(const char* animation, bool loop);
-    void playPrincess(const char* animation, bool loop);
 
     bool itemWanted[kItemCount] = {};
     bool itemDragging[kItemCount] = {};
