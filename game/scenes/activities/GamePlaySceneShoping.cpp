@@ -47,7 +47,6 @@ GamePlaySceneShoping::GamePlaySceneShoping() : ActivityScene(*activity::activity
 // ---- creation ----
 
 bool GamePlaySceneShoping::initSceneNodes() {
-    shopNode = findSceneNode("bg");
     indiParticle = findSceneNode<stage::ParticleSystem>("bg/indi");
     for (int i = 0; i < kItemCount; ++i) {
         shelfItems[i] = findSceneNode(numbered("bg/item_", i));

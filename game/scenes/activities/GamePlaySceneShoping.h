@@ -67,7 +67,6 @@ public:
     stage::Vec2 getCoinHome(int i) const { return validCoin(i) ? coinHome[i] : stage::Vec2(); }
     stage::Node* getDropZone() const { return dropZone.get(); }
     stage::Node* getCoinSlot() const { return coinSlot.get(); }
-    stage::Node* getShopNode() const { return shopNode.get(); }
     stage::Node* getPriceNode() const { return priceNode.get(); }
     stage::Node* getItemsOnCounter() const { return itemsOnCounter.get(); }
     stage::Node* getFallItem() const { return fallItem.get(); }
@@ -122,7 +121,6 @@ private:
     stage::RefPtr<stage::Sprite> dragSprite;
 
     // Nodes of "shoping.csb".
-    stage::RefPtr<stage::Node> shopNode;                   // "bg"
     stage::RefPtr<stage::ParticleSystem> indiParticle;     // "bg" → "indi"
     stage::RefPtr<stage::Node> shelfItems[kItemCount];     // "bg" → "item_i"
     stage::RefPtr<stage::Node> plants[kPlantCount];        // "bg" → "plant_i"

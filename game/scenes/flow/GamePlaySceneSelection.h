@@ -27,7 +27,6 @@ public:
     int getChosenIndex() const { return chosenIndex; }
     stage::MenuItemImage* getHomeItem() const { return homeItem.get(); }
     stage::Menu* getHomeMenu() const { return homeMenu.get(); }
-    stage::Node* getRootNode() const { return rootNode.get(); }
     stage::Timeline* getRootTimeline() const { return rootTimeline.get(); }
     stage::Node* getMarkerNode() const { return markerNode.get(); }
     stage::Timeline* getMarkerTimeline() const { return markerTimeline.get(); }

@@ -35,11 +35,9 @@ public:
 
     bool isBusy() const { return busy; }
     bool isTitleReady() const { return titleReady; }
-    stage::Node* getRootNode() const { return rootNode.get(); }
     stage::Node* getPlayButton() const { return playButton.get(); }
     stage::Node* getMoreFunButton() const { return moreFunButton.get(); }
     stage::Node* getTitleNode() const { return titleNode.get(); }
-    stage::Node* getPrincessNode() const { return princessNode.get(); }
     stage::Timeline* getPlayTimeline() const { return playTimeline.get(); }
     stage::Timeline* getMoreFunTimeline() const { return moreFunTimeline.get(); }
     stage::Timeline* getTitleTimeline() const { return titleTimeline.get(); }
