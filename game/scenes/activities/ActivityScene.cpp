@@ -502,7 +502,7 @@ AssetRequirements activitySceneRequirements() {
         {"snapShot.csb", {"frame/pic"}, {"snap"}},
         {"indication.csb", {}, hints},
     };
-    r.files = {"black.png", "home.png", "next_btn.png", "capture.png"};
+    r.files = {"black.png", "home.png", "next_btn.png", "capture.png", "soundOn.png", "soundOff.png"};
     for (const ActivityScene::ParticleSlot& slot : ActivityScene::particleSlots()) r.files.emplace_back(slot.file);
     for (const char* sound : {"sounds/selection.mp3", "sounds/camera.mp3", "sounds/completion.mp3", "applyItem.mp3",
                               "treatment_board.mp3"})
