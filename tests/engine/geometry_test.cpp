@@ -223,5 +223,19 @@ TEST(Geometry, ChildrenSortByLocalZThenArrival) {
     EXPECT_EQ(parent->getChildren(), (std::vector<Node*>{a, c, b}));
 }
 
+TEST(Geometry, ANodeCannotBecomeItsOwnDescendant) {
+    World world;
+    Node* root = Node::create();
+    Node* child = Node::create();
+    Node* grandchild = Node::create();
+    root->addChild(child);
+    child->addChild(grandchild);
+    grandchild->addChild(root);  // would make a cycle
+    child->addChild(child);
+    EXPECT_EQ(root->getParent(), nullptr);
+    EXPECT_EQ(grandchild->getChildrenCount(), 0u);
+    EXPECT_EQ(child->getChildrenCount(), 1u);
+}
+
 }  // namespace
 }  // namespace stage

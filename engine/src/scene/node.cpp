@@ -49,7 +49,12 @@ void Node::addChild(Node* child, int localZOrder) {
         log("Node: \"%s\" already has a parent; not added again", child->name_.c_str());
         return;
     }
-    if (child == this) return;
+    // A node (or one of its ancestors) as its own child would make a cycle.
+    for (const Node* n = this; n; n = n->parent_)
+        if (n == child) {
+            log("Node: \"%s\" is this node or one of its ancestors; not added", child->name_.c_str());
+            return;
+        }
     child->retain();
     child->parent_ = this;
     child->localZ_ = localZOrder;
