@@ -1,8 +1,10 @@
 #include "base/AssetRequirements.h"
 
+#include "base/NumberedName.h"
+
 std::vector<std::string> AssetRequirements::numbered(const std::string& prefix, int first, int last,
                                                      const std::string& suffix) {
     std::vector<std::string> names;
-    for (int i = first; i <= last; ++i) names.push_back(prefix + std::to_string(i) + suffix);
+    for (int i = first; i <= last; ++i) names.push_back(numberedName(prefix, i, suffix));
     return names;
 }

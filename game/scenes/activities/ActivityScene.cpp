@@ -2,6 +2,7 @@
 
 #include "app/SceneCatalog.h"
 #include "base/AssetRequirements.h"
+#include "base/NumberedName.h"
 #include "base/Random.h"
 #include "base/SceneListeners.h"
 #include "scenes/activities/ActivityLauncher.h"
@@ -416,11 +417,11 @@ void ActivityScene::updateTexture(int category, const std::string& picture, stag
 // ---- reward sounds ----
 
 void ActivityScene::playExpressionSound() {
-    playEffect("nEx_" + std::to_string(gameRandom() % 6) + ".mp3", false);
+    playEffect(numberedName("nEx_", gameRandom() % 6, ".mp3"), false);
 }
 
 void ActivityScene::playSuccessSound() {
-    playEffect("sounds/success_" + std::to_string(gameRandom() % 3) + ".mp3", false);
+    playEffect(numberedName("sounds/success_", gameRandom() % 3, ".mp3"), false);
 }
 
 void ActivityScene::playRewardSounds() {
@@ -430,7 +431,7 @@ void ActivityScene::playRewardSounds() {
 
 void ActivityScene::playTuneSounds() {
     playSuccessSound();
-    playEffect("sounds/mu_" + std::to_string(gameRandom() % 8) + ".mp3", false);
+    playEffect(numberedName("sounds/mu_", gameRandom() % 8, ".mp3"), false);
     playEffect("treatment_board.mp3", false);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/AssetRequirements.h"
+#include "base/NumberedName.h"
 #include "stage/action/actions.h"
 #include "stage/particles/particle_system.h"
 #include "stage/timeline/scene_file.h"
@@ -48,8 +49,6 @@ constexpr float kPopTime = 0.3f;
 constexpr float kLineTime = 2.0f;
 constexpr float kLineJump = 0.2f;
 
-std::string numbered(const char* prefix, int n, const char* suffix) { return prefix + std::to_string(n) + suffix; }
-
 // The box test of the cake area and the menu buttons: the box in the node's
 // parent's space against the scene point as it is (the panels' targets are
 // tested with the point in their parent's space, hitInLayer).
@@ -76,12 +75,12 @@ bool GamePlaySceneHairWish::initSceneNodes() {
     friendBlink = need(findSceneNode("friend/blink"));
     touchLoc = need(findSceneNode("touchLoc"));
     for (int i = 0; i < kMenuButtons; ++i) {
-        menuButtons[i] = need(findSceneNode(numbered("hairWishBtn/btn_", i, "")));
+        menuButtons[i] = need(findSceneNode(numberedName("hairWishBtn/btn_", i)));
         panels[i] = need(findSceneNode(kPanelNodes[i]));
         panelTimelines[i] = stage::SceneFile::createTimeline(kPanelFiles[i]);
     }
 
-    for (int i = 0; i < 2; ++i) cardButtons[i] = need(findSceneNode(numbered("frameCard/frameCard/btn_", i, "")));
+    for (int i = 0; i < 2; ++i) cardButtons[i] = need(findSceneNode(numberedName("frameCard/frameCard/btn_", i)));
     scissor = need(findSceneNode("frameCard/frameCard/scissor"));
     scissorTimeline = stage::SceneFile::createTimeline(kScissorFile);
     if (scissor && scissorTimeline) scissor->runAction(scissorTimeline.get());
@@ -90,7 +89,7 @@ bool GamePlaySceneHairWish::initSceneNodes() {
     computerScreen = need(findSceneNode<stage::Sprite>("frameComputer/frame/item"));
 
     for (int i = 0; i < kNotes; ++i) {
-        notes[i] = need(findSceneNode(numbered("framePurse/frameCard/btn_", i, "")));
+        notes[i] = need(findSceneNode(numberedName("framePurse/frameCard/btn_", i)));
         if (notes[i]) noteHome[i] = notes[i]->getPosition();
     }
     bottom = need(findSceneNode("framePurse/frameCard/bottom"));
@@ -153,7 +152,7 @@ stage::Node* GamePlaySceneHairWish::dropTargetFor(const stage::Node* target) con
 void GamePlaySceneHairWish::showFriendMessage(int n) {
     if (n < 0 || n >= int(kMessages.size()) || !pop) return;
     const FriendMessage& message = kMessages[std::size_t(n)];
-    if (n != 0) pop->setTexture(numbered("scenes/popUp/", n, ".png"));
+    if (n != 0) pop->setTexture(numberedName("scenes/popUp/", n, ".png"));
     playEffect("jump_0.mp3", false);
 
     const bool endsWithJump = message.endsWithJump;
@@ -170,7 +169,7 @@ void GamePlaySceneHairWish::showFriendMessage(int n) {
     if (!moveParticle) return;
     stage::ParticleSystem* particle = moveParticle.get();
     const std::string loop = message.loop;
-    const std::string sound = numbered("popups/", n, ".mp3");
+    const std::string sound = numberedName("popups/", n, ".mp3");
     std::vector<stage::FiniteTimeAction*> trace = {
         stage::DelayTime::create(kPopTime),
         stage::CallFunc::create([this, particle, loop, sound] {
@@ -368,7 +367,7 @@ void GamePlaySceneHairWish::showComputerPicture() {
     std::vector<Step> steps = {
         {0.16f,
          [this, last] {
-             computerScreen->setTexture(numbered("hairWish/", pictureCount, ".png"));
+             computerScreen->setTexture(numberedName("hairWish/", pictureCount, ".png"));
              enableSceneTouch();
              if (!last) {
                  ++pictureCount;
@@ -419,8 +418,8 @@ void GamePlaySceneHairWish::dragNote(stage::Touch* touch) {
 void GamePlaySceneHairWish::receiveNote(int k, const Vec2& layerPoint) {
     if (moveParticle) moveParticle->stopSystem();
     play(hintTimeline, "base");
-    price->setTexture(numbered("purse/blink_", k, ".png"));
-    fall->setTexture(numbered("purse/note_", k, ".png"));
+    price->setTexture(numberedName("purse/blink_", k, ".png"));
+    fall->setTexture(numberedName("purse/note_", k, ".png"));
     if (scenEndMiniParticle) scenEndMiniParticle->setPosition(layerPoint);
     burst(scenEndMiniParticle);
     notes[k]->setVisible(false);
@@ -531,8 +530,8 @@ AssetRequirements gamePlaySceneHairWishRequirements() {
         {"indication.csb", {}, {"indi_8", "indi_4", "base"}},
     };
     for (int n = 0; n < int(kMessages.size()); ++n) {
-        r.files.push_back(numbered("scenes/popUp/", n, ".png"));
-        r.files.push_back(numbered("popups/", n, ".mp3"));
+        r.files.push_back(numberedName("scenes/popUp/", n, ".png"));
+        r.files.push_back(numberedName("popups/", n, ".mp3"));
     }
     for (const std::string& picture : AssetRequirements::numbered("hairWish/", 0, GamePlaySceneHairWish::kPictures - 1, ".png"))
         r.files.push_back(picture);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/AssetRequirements.h"
+#include "base/NumberedName.h"
 #include "stage/action/actions.h"
 #include "stage/timeline/scene_file.h"
 
@@ -38,8 +39,6 @@ const Vec2 kCoinBob{0, 14};
 constexpr float kCoinBobDuration = 0.3f;
 const Vec2 kCoinBurstPoint{420, 527};
 
-std::string numbered(const char* prefix, int i) { return prefix + std::to_string(i); }
-
 }  // namespace
 
 GamePlaySceneShoping::GamePlaySceneShoping() : ActivityScene(*activity::activityInfo(1)) {}
@@ -49,10 +48,10 @@ GamePlaySceneShoping::GamePlaySceneShoping() : ActivityScene(*activity::activity
 bool GamePlaySceneShoping::initSceneNodes() {
     indiParticle = findSceneNode<stage::ParticleSystem>("bg/indi");
     for (int i = 0; i < kItemCount; ++i) {
-        shelfItems[i] = findSceneNode(numbered("bg/item_", i));
-        carriedItems[i] = findSceneNode(numbered("mainGirl/Bone_1/item_", i));
+        shelfItems[i] = findSceneNode(numberedName("bg/item_", i));
+        carriedItems[i] = findSceneNode(numberedName("mainGirl/Bone_1/item_", i));
     }
-    for (int i = 0; i < kPlantCount; ++i) plants[i] = findSceneNode(numbered("bg/plant_", i));
+    for (int i = 0; i < kPlantCount; ++i) plants[i] = findSceneNode(numberedName("bg/plant_", i));
     priceNode = findSceneNode("bg/machine/price");
     itemsOnCounter = findSceneNode("bg/machine/itemsC");
     dropZone = findSceneNode("touchLoc");
@@ -61,7 +60,7 @@ bool GamePlaySceneShoping::initSceneNodes() {
     coinPanel = findSceneNode("coins");
     coinSlot = findSceneNode("coins/bg/touchLoc");
     for (int i = 0; i < kCoinCount; ++i) {
-        coins[i] = findSceneNode(numbered("coins/bg/coin_", i));
+        coins[i] = findSceneNode(numberedName("coins/bg/coin_", i));
         if (coins[i]) coinHome[i] = coins[i]->getPosition();
     }
     if (fallItem) fallItemHome = fallItem->getPosition();
@@ -381,11 +380,11 @@ AssetRequirements shopingRequirements() {
                                       "touchLoc",     "mainGirl", "mainGirl/Bone_1/fallItem",
                                       "mainGirl/center/ideaB/ideaItem", "coins", "coins/bg/touchLoc"};
     for (int i = 0; i < GamePlaySceneShoping::kItemCount; ++i) {
-        nodes.push_back(numbered("bg/item_", i));
-        nodes.push_back(numbered("mainGirl/Bone_1/item_", i));
+        nodes.push_back(numberedName("bg/item_", i));
+        nodes.push_back(numberedName("mainGirl/Bone_1/item_", i));
     }
-    for (int i = 0; i < GamePlaySceneShoping::kPlantCount; ++i) nodes.push_back(numbered("bg/plant_", i));
-    for (int i = 0; i < GamePlaySceneShoping::kCoinCount; ++i) nodes.push_back(numbered("coins/bg/coin_", i));
+    for (int i = 0; i < GamePlaySceneShoping::kPlantCount; ++i) nodes.push_back(numberedName("bg/plant_", i));
+    for (int i = 0; i < GamePlaySceneShoping::kCoinCount; ++i) nodes.push_back(numberedName("coins/bg/coin_", i));
     r.sceneFiles = {
         {row.sceneFile, nodes, {"inComing", "inComing2", "inComing3"}},
         {row.princessFile, {}, {"walking", "base", "getIdea", "outIdea", "blinking"}},

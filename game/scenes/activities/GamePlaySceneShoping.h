@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "base/NumberedName.h"
 #include "base/SceneFactory.h"
 #include "scenes/activities/ActivityScene.h"
 #include "stage/core/ref.h"
@@ -82,7 +83,7 @@ public:
     stage::Sprite* getHomeButton() const { return homeButton.get(); }
     stage::Sprite* getNextButton() const { return nextButton.get(); }
 
-    static std::string itemPicture(int i) { return "shopItem/" + std::to_string(i) + ".png"; }
+    static std::string itemPicture(int i) { return numberedName("shopItem/", i, ".png"); }
 
 protected:
     friend class SceneFactory;
