@@ -36,6 +36,10 @@ protected:
         finished_ = std::move(why);
         failed_ = true;
     }
+    // Whether activity `index` can be played next. When it does not exist the
+    // play fails (`askedFor` says what asked for it); when it is not built yet
+    // the play ends there.
+    bool canPlayActivity(int index, const std::string& askedFor);
 
 private:
     std::string finished_;

@@ -1,6 +1,5 @@
 #include "autoplay/flow/LevelUpAutoplayer.h"
 
-#include "app/SceneCatalog.h"
 #include "autoplay/SceneIdentity.h"
 #include "autoplay/TouchGate.h"
 #include "scenes/flow/LevelUp.h"
@@ -24,15 +23,7 @@ void LevelUpAutoplayer::onFrame(stage::Node* node, AutoplayInput& input, double 
         input.tapNode(capture);
         return;
     }
-    const std::string next = activitySceneName(number);
-    if (next.empty()) {
-        fail("an end panel for activity number " + std::to_string(number) + ", which does not exist");
-        return;
-    }
-    if (!isSceneBuilt(next)) {
-        finish("the next activity, " + next + ", is not built yet");
-        return;
-    }
+    if (!canPlayActivity(number, "an end panel for activity number " + std::to_string(number))) return;
     stage::Node* button = findDescendant(panel, "next_btn");
     if (!button) {
         fail("the end panel has no \"next_btn\"");
