@@ -44,8 +44,6 @@ private:
 
     stage::RefPtr<stage::MenuItemImage> homeItem;
     stage::RefPtr<stage::Menu> homeMenu;
-    // The exit dialog (exitMenu) joins with the back-key handling; until then there is none.
-    stage::WeakPtr<stage::Layer> exitDialog;
     stage::RefPtr<stage::Node> rootNode;
     stage::RefPtr<stage::Timeline> rootTimeline;
     stage::RefPtr<stage::Node> catNode, umbrellaNode, discoNode;

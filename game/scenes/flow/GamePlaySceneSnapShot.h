@@ -28,8 +28,6 @@ protected:
     bool init() override;
 
 private:
-    // The exit dialog (exitMenu) joins with the back-key handling; until then there is none.
-    stage::WeakPtr<stage::Layer> exitDialog;
     stage::RefPtr<stage::MenuItemImage> homeItem;
     stage::RefPtr<stage::MenuItemImage> replayItem;
     stage::RefPtr<stage::Menu> photoMenu;

@@ -56,8 +56,6 @@ private:
     void startPlay();
 
     stage::RefPtr<stage::EventListenerTouchOneByOne> touchListener;
-    // The promotion overlay (mainAd) joins with the exit dialog; until then there is none.
-    stage::WeakPtr<stage::Layer> promoOverlay;
     stage::RefPtr<stage::Sprite> blackImage;
     stage::RefPtr<stage::Node> rootNode;
     stage::RefPtr<stage::Timeline> rootTimeline;
