@@ -160,7 +160,7 @@ void ActivityScene::onEnter() {
         attach(hintNode.get(), hintTimeline.get());
         if (!info.toolPanelAttachedAtCreation) attach(toolPanel.get(), toolPanelTimeline.get());
         attachSceneTimelines();
-        // The back-key exit dialog (exitMenu, global z 10, at z 30) is created here.
+        // The back-key exit dialog (exitMenu, global z 10, at z 30) belongs here; this build has none yet.
     }
     loadAd::onEnter();
 }

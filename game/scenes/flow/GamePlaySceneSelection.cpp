@@ -85,7 +85,7 @@ bool GamePlaySceneSelection::init() {
         markerTimeline = attachTimeline(markerNode.get(), kMarkerFile);
     }
 
-    // The exit dialog (exitMenu::createExitMenu) is made here and added at z 100.
+    // The exit dialog (exitMenu::createExitMenu, at z 100) belongs here; this build has none yet.
     return true;
 }
 

@@ -76,7 +76,7 @@ bool GamePlaySceneSnapShot::init() {
 
     stage::Director::getInstance()->getTextureCache()->removeUnusedTextures();
 
-    // The exit dialog (exitMenu::createExitMenu) is made here, global z 10, added at z 30.
+    // The exit dialog (exitMenu::createExitMenu, global z 10, at z 30) belongs here; this build has none yet.
     return true;
 }
 

@@ -113,7 +113,7 @@ void MainMenu::onEnter() {
 
     stage::Settings* settings = stage::Settings::getInstance();
     settings->setBoolForKey("bannerAllowed", true);
-    // The promotion overlay with the exit dialog is made here (mainAd::createmainAd) and added at z 30.
+    // The promotion overlay with the exit dialog (mainAd::createmainAd, at z 30) belongs here; this build has none yet.
     settings->setBoolForKey("isAdShowing", false);
     settings->setBoolForKey("isOnMain", true);
     SendMessageWithParams("hideAd", nullptr);
