@@ -384,6 +384,10 @@ TEST_F(ActivitySkeleton, NextStoresTheNextIndexAndRunsThatActivity) {
     } else {
         EXPECT_TRUE(world.logged("activity 7 is not available"));
         EXPECT_EQ(world.scene(), before);
+        // The scene still answers: home leaves for the selection.
+        world.tapNode(probe->homeButton.get());
+        world.advance(0.6);
+        EXPECT_NE(world.scene(), before);
     }
 }
 

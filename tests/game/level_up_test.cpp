@@ -176,6 +176,10 @@ TEST_P(PanelButtons, StoreTheLevelAndLeave) {
     if (activity >= 0 && !isActivityAvailable(activity)) {
         EXPECT_TRUE(world.logged("activity " + std::to_string(activity) + " is not available"));
         EXPECT_EQ(after, before);
+        // The panel still answers.
+        world.clearAudio();
+        world.tapNode(button);
+        EXPECT_TRUE(world.effectPlayed("sounds/selection.mp3"));
     } else if (world.logged("createScene: no scene")) {
         EXPECT_EQ(after, before);  // built, but this pack cannot make it yet
     } else {

@@ -109,8 +109,20 @@ TEST_P(SelectionButton, AButtonStoresItsActivityAndStartsIt) {
     ASSERT_NE(button, nullptr);
 
     world.tapNode(button);
-    EXPECT_TRUE(selection->isBusy());
     EXPECT_EQ(selection->getChosenIndex(), index);
+    if (!isActivityAvailable(index)) {
+        // Not in this build: logged, nothing stored, and the selection still answers.
+        EXPECT_TRUE(world.logged("activity " + std::to_string(index) + " is not available"));
+        EXPECT_FALSE(selection->isBusy());
+        EXPECT_TRUE(selection->getHomeMenu()->isEnabled());
+        EXPECT_TRUE(vc_test::effectTimes(world, "sounds/ex_0.mp3").empty());
+        world.advance(0.3);
+        EXPECT_EQ(storedLevel(), 4);
+        world.tapNode(selection->getActivityButton(1));
+        EXPECT_TRUE(selection->isBusy());
+        return;
+    }
+    EXPECT_TRUE(selection->isBusy());
     EXPECT_FALSE(selection->getHomeMenu()->isEnabled());
     EXPECT_EQ(countLogged(world, "touch is working"), 1);
     char position[64];
@@ -124,12 +136,7 @@ TEST_P(SelectionButton, AButtonStoresItsActivityAndStartsIt) {
     EXPECT_EQ(storedLevel(), 4);
     world.advance(2 * world.frame());
     EXPECT_EQ(storedLevel(), index);
-    if (isActivityAvailable(index)) {
-        EXPECT_GE(vc_test::stepUntilScene(world, activitySceneName(index), 0.1), 0);
-    } else {
-        EXPECT_TRUE(world.logged("activity " + std::to_string(index) + " is not available"));
-        EXPECT_EQ(runningSceneName(), "GamePlaySceneSelection");
-    }
+    EXPECT_GE(vc_test::stepUntilScene(world, activitySceneName(index), 0.1), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, SelectionButton, ::testing::Values(1, 2, 10));
@@ -145,27 +152,27 @@ TEST_F(SelectionTest, ButtonsAnswerOnlyOneSecondAfterTheEntryTransition) {
     ASSERT_NE(selection, nullptr);
     ASSERT_FALSE(stage::Director::getInstance()->isInTransition());
 
-    world.tapNode(selection->getActivityButton(3));
+    world.tapNode(selection->getActivityButton(2));
     EXPECT_FALSE(selection->isBusy());
     EXPECT_FALSE(world.logged("touch is working"));
 
     world.advance(fadeStart + 0.5 + 1.0 + 2 * world.frame() - world.time());
-    world.tapNode(selection->getActivityButton(3));
+    world.tapNode(selection->getActivityButton(2));
     EXPECT_TRUE(selection->isBusy());
     world.advance(0.2 + world.frame());
-    EXPECT_EQ(storedLevel(), 2);
+    EXPECT_EQ(storedLevel(), 1);
 }
 
 TEST_F(SelectionTest, ASecondButtonBeforeTheSceneChangesDoesNothing) {
     GamePlaySceneSelection* selection = open(0);
     ASSERT_NE(selection, nullptr);
     waitForButtons();
-    world.tapNode(selection->getActivityButton(3));
+    world.tapNode(selection->getActivityButton(2));
     world.advance(0.1);
-    world.tapNode(selection->getActivityButton(6));
-    EXPECT_EQ(selection->getChosenIndex(), 2);
+    world.tapNode(selection->getActivityButton(1));
+    EXPECT_EQ(selection->getChosenIndex(), 1);
     world.advance(0.1 + world.frame());
-    EXPECT_EQ(storedLevel(), 2);
+    EXPECT_EQ(storedLevel(), 1);
     EXPECT_EQ(countLogged(world, "touch is working"), 1);
     EXPECT_EQ(vc_test::effectTimes(world, "sounds/ex_0.mp3").size(), 1u);
 }

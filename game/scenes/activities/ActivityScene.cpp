@@ -262,6 +262,13 @@ void ActivityScene::goHome() {
 }
 
 void ActivityScene::goNext() {
+    if (!isActivityAvailable(info.nextIndex)) {
+        // This build lacks the next activity: the scene stays and keeps answering.
+        stage::Settings::getInstance()->setIntegerForKey("cLevel", info.nextIndex);
+        playEffect("sounds/selection.mp3", false);
+        stage::log("activity %d is not available", info.nextIndex);
+        return;
+    }
     leaveScene();
     stage::Settings::getInstance()->setIntegerForKey("cLevel", info.nextIndex);
     runActivity(*this, info.nextIndex);

@@ -128,7 +128,9 @@ bool LevelUp::onTouchBegan(stage::Touch* touch, stage::Event*) {
 }
 
 void LevelUp::leaveFor(int number) {
-    dispatcher()->removeAllEventListeners();
+    // An activity this build lacks: the panel stays and keeps answering.
+    const int index = number - 1;
+    if (index > kLastActivityIndex || isActivityAvailable(index)) dispatcher()->removeAllEventListeners();
     if (activityNumber == 1) playbackGroundMusic("bg.mp3");
     runSceneNumber(number);
 }
