@@ -3,11 +3,13 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "stage/core/ref.h"
@@ -211,8 +213,8 @@ void BM_PixelReadThroughNodes(benchmark::State& state) {
 }
 BENCHMARK(BM_PixelReadThroughNodes)->Unit(benchmark::kMicrosecond);
 
-// (d) Screen capture of a running frame: the main thread's share (the call),
-// then the whole round trip up to the callback.
+// (d) Screen capture of a running frame: the main thread's share, then the
+// whole round trip up to the callback.
 struct CaptureWorld {
     std::string folder;
     CaptureWorld() {
@@ -247,27 +249,37 @@ struct CaptureWorld {
     }
 };
 
+// The main thread's share in a real-time frame loop: the call, then every
+// frame up to and including the one that runs the callback (and would wait
+// for a worker still busy), with the frames 1/30 s apart in wall time. The
+// scene has no screen attached, so the frames themselves cost next to nothing.
 void BM_CaptureMainThread(benchmark::State& state) {
     CaptureWorld world;
     Director* d = Director::getInstance();
-    int done = 0;
+    int calls = 0, done = 0;
     for (auto _ : state) {
-        captureScreen([&](bool ok, const std::string&) { done += ok; }, "bench.png");
-        state.PauseTiming();
-        d->mainLoop(1 / 30.0f);  // waits for the worker and runs the callback
-        state.ResumeTiming();
+        const int before = calls;
+        captureScreen([&](bool ok, const std::string&) { ++calls, done += ok; }, "bench.png");
+        while (calls == before) {
+            state.PauseTiming();
+            std::this_thread::sleep_for(std::chrono::microseconds(33333));
+            state.ResumeTiming();
+            d->mainLoop(1 / 30.0f);
+        }
     }
     if (done != int(state.iterations())) state.SkipWithError("capture failed");
 }
-BENCHMARK(BM_CaptureMainThread)->Unit(benchmark::kMillisecond);
+// Each capture spends its 8 frames in real time: a fixed count keeps the run short.
+BENCHMARK(BM_CaptureMainThread)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_CaptureRoundTrip(benchmark::State& state) {
     CaptureWorld world;
     Director* d = Director::getInstance();
-    int done = 0;
+    int calls = 0, done = 0;
     for (auto _ : state) {
-        captureScreen([&](bool ok, const std::string&) { done += ok; }, "bench.png");
-        d->mainLoop(1 / 30.0f);
+        const int before = calls;
+        captureScreen([&](bool ok, const std::string&) { ++calls, done += ok; }, "bench.png");
+        while (calls == before) d->mainLoop(1 / 30.0f);  // back to back: the wait is the worker's time
     }
     if (done != int(state.iterations())) state.SkipWithError("capture failed");
     state.SetLabel(std::to_string(std::filesystem::file_size(world.folder + "bench.png") / 1024) + " KiB");

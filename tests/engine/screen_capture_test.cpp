@@ -94,6 +94,8 @@ TEST(ScreenCaptureTest, WritesTheRenderedSceneOnALaterFrame) {
     Result result;
     captureScreen(result.callback(), "shot.png");
     EXPECT_EQ(result.calls, 0);  // never within the call
+    world.step(kCaptureCallbackFrames - 1);
+    EXPECT_EQ(result.calls, 0);  // the same frame every run, however fast the worker
     world.step();
     ASSERT_EQ(result.calls, 1);
     EXPECT_TRUE(result.succeeded);
@@ -130,7 +132,7 @@ TEST(ScreenCaptureTest, UnwritableFolderFailsCleanlyOnALaterFrame) {
     Result result;
     captureScreen(result.callback(), "shot.png");
     EXPECT_EQ(result.calls, 0);
-    world.step();
+    world.step(kCaptureCallbackFrames);
     ASSERT_EQ(result.calls, 1);
     EXPECT_FALSE(result.succeeded);
     EXPECT_EQ(result.path, blocked + "/shot.png");
@@ -145,6 +147,7 @@ TEST(ScreenCaptureTest, EngineEndingBeforeTheCallbackIsSafe) {
         runTestScene();
         world.step();
         captureScreen(result.callback(), "late.png");
+        world.step(kCaptureCallbackFrames - 1);  // ends one frame short of the callback
     }
     EXPECT_EQ(result.calls, 0);  // dropped with the engine, never run on a dead scene
 }

@@ -19,6 +19,7 @@
 #include "stage/director/director.h"
 #include "stage/input/event_dispatcher.h"
 #include "stage/io/file_utils.h"
+#include "stage/render/screen_capture.h"
 #include "stage/render/texture.h"
 #include "stage/render/texture_cache.h"
 #include "stage/scene/scene.h"
@@ -406,6 +407,9 @@ protected:
         return probe;
     }
 
+    // The tap's frame, then the frames up to the capture's callback.
+    void stepToPhotoCallback() { world.step(1 + stage::kCaptureCallbackFrames); }
+
     stage::RefPtr<stage::Texture2D> photoFile() const {
         return stage::RefPtr<stage::Texture2D>(stage::Texture2D::createFromPngFile(photoPath()));
     }
@@ -436,7 +440,7 @@ TEST_F(PhotoStep, OnASqueezedLayerTheHiddenButtonTakesAnUnsqueezedPhoto) {
         EXPECT_FALSE(control->isVisible());
     EXPECT_EQ(Director::getInstance()->getTextureCache()->size(), 0u);
 
-    world.step(2);
+    stepToPhotoCallback();
     // The photo was drawn at scale 1: its top rows show the scene, not the black band above it.
     stage::RefPtr<stage::Texture2D> photo = photoFile();
     ASSERT_NE(photo, nullptr);
@@ -468,7 +472,7 @@ TEST_F(PhotoStep, TheFrameShowsEachNewPhotoAlthoughTheNameStaysTheSame) {
 
     auto photograph = [&] {
         world.tapNode(probe->captureButton.get());
-        world.step(2);
+        stepToPhotoCallback();
         stage::Texture2D* shown = probe->photoPicture->getTexture();
         EXPECT_NE(shown, nullptr);
         const stage::Color4B centre = shown ? pixelOf(shown, shown->getPixelsWide() / 2, shown->getPixelsHigh() / 4)
@@ -495,7 +499,7 @@ TEST_F(PhotoStep, AFailedCaptureRestoresAfterAFifthOfASecondAndShowsNothing) {
 
     world.tapNode(probe->captureButton.get());
     ASSERT_TRUE(world.effectPlayed("sounds/camera.mp3"));
-    world.step(2);
+    stepToPhotoCallback();
     EXPECT_TRUE(world.logged("captureScreen"));
     EXPECT_EQ(probe->photoFrameTimeline->getCurrentAnimationName(), "");
     world.advance(0.1);

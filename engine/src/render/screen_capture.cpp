@@ -62,6 +62,17 @@ struct CaptureJob {
     }
 };
 
+// Runs `fn` at the start of the frame `frames` frames from now.
+void performAfterFrames(Scheduler* scheduler, int frames, std::function<void()> fn) {
+    if (frames <= 1) {
+        scheduler->performFunctionInMainThread(std::move(fn));
+        return;
+    }
+    scheduler->performFunctionInMainThread([scheduler, frames, fn = std::move(fn)]() mutable {
+        performAfterFrames(scheduler, frames - 1, std::move(fn));
+    });
+}
+
 }  // namespace
 
 void captureScreen(std::function<void(bool, const std::string&)> done, const std::string& file) {
@@ -83,9 +94,10 @@ void captureScreen(std::function<void(bool, const std::string&)> done, const std
         job->worker = std::thread([raw = job.get()] { raw->run(); });
     }
 
-    // The callback waits for the worker in the next frame, so it lands in the
-    // same frame however fast the disk is (runs stay deterministic).
-    director->getScheduler()->performFunctionInMainThread([job, done = std::move(done)] {
+    // The callback lands a fixed number of frames later, so runs stay
+    // deterministic however fast the worker is; by then a real-time frame loop
+    // has given the worker enough time that the join does not wait.
+    performAfterFrames(director->getScheduler(), kCaptureCallbackFrames, [job, done = std::move(done)] {
         if (job->worker.joinable()) job->worker.join();
         if (!job->succeeded) log("captureScreen: \"%s\" not written (%s)", job->path.c_str(), job->whyFailed.c_str());
         if (done) done(job->succeeded, job->path);
