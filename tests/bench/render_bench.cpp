@@ -249,11 +249,10 @@ struct CaptureWorld {
     }
 };
 
-// The main thread's share in a real-time frame loop: the call, then every
-// frame up to and including the one that runs the callback (and would wait
-// for a worker still busy), with the frames 1/30 s apart in wall time. The
-// scene has no screen attached, so the frames themselves cost next to nothing.
-void BM_CaptureMainThread(benchmark::State& state) {
+// Runs captures until the callback of each, one per iteration. `betweenFrames`
+// runs before each frame with the timing paused.
+template <typename BetweenFrames>
+void runCaptures(benchmark::State& state, BetweenFrames betweenFrames) {
     CaptureWorld world;
     Director* d = Director::getInstance();
     int calls = 0, done = 0;
@@ -262,27 +261,29 @@ void BM_CaptureMainThread(benchmark::State& state) {
         captureScreen([&](bool ok, const std::string&) { ++calls, done += ok; }, "bench.png");
         while (calls == before) {
             state.PauseTiming();
-            std::this_thread::sleep_for(std::chrono::microseconds(33333));
+            betweenFrames();
             state.ResumeTiming();
             d->mainLoop(1 / 30.0f);
         }
     }
     if (done != int(state.iterations())) state.SkipWithError("capture failed");
+    state.SetLabel(std::to_string(std::filesystem::file_size(world.folder + "bench.png") / 1024) + " KiB");
+}
+
+// The main thread's share in a real-time frame loop: the call, then every
+// frame up to and including the one that runs the callback (and would wait
+// for a worker still busy), with the frames 1/30 s apart in wall time. The
+// scene has no screen attached, so the frames themselves cost next to nothing.
+void BM_CaptureMainThread(benchmark::State& state) {
+    runCaptures(state, [] { std::this_thread::sleep_for(std::chrono::microseconds(33333)); });
 }
 // Each capture spends its 8 frames in real time: a fixed count keeps the run short.
 BENCHMARK(BM_CaptureMainThread)->Unit(benchmark::kMillisecond)->Iterations(30);
 
+// Frames back to back: the callback's frame waits for the worker, so this is
+// the worker's whole time (rasterise, encode, write).
 void BM_CaptureRoundTrip(benchmark::State& state) {
-    CaptureWorld world;
-    Director* d = Director::getInstance();
-    int calls = 0, done = 0;
-    for (auto _ : state) {
-        const int before = calls;
-        captureScreen([&](bool ok, const std::string&) { ++calls, done += ok; }, "bench.png");
-        while (calls == before) d->mainLoop(1 / 30.0f);  // back to back: the wait is the worker's time
-    }
-    if (done != int(state.iterations())) state.SkipWithError("capture failed");
-    state.SetLabel(std::to_string(std::filesystem::file_size(world.folder + "bench.png") / 1024) + " KiB");
+    runCaptures(state, [] {});
 }
 BENCHMARK(BM_CaptureRoundTrip)->Unit(benchmark::kMillisecond);
 
