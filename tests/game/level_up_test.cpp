@@ -198,8 +198,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Press{4, Button::Next, 3, 4, "GamePlaySceneHairStyle"},
                       Press{10, Button::Next, 9, 0, "GamePlaySceneSnapShot"},
                       Press{10, Button::Replay, 9, 0, "GamePlaySceneCrownMaking"},
-                      Press{10, Button::Home, 9, 0, "GamePlaySceneSelection"}),
-    [](const auto& test) { return "Panel" + std::to_string(test.param.number) + buttonName(test.param.button); });
+                      Press{10, Button::Home, 9, 0, "GamePlaySceneSelection"},
+                      // Crown making replayed from its own panel has stored 0 already.
+                      Press{10, Button::Home, 0, 0, "GamePlaySceneSelection"}),
+    [](const auto& test) {
+        return "Panel" + std::to_string(test.param.number) + buttonName(test.param.button) + "From" +
+               std::to_string(test.param.cLevelBefore);
+    });
 
 class RunSceneNumber : public EndPanel, public ::testing::WithParamInterface<int> {};
 

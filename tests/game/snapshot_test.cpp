@@ -157,19 +157,22 @@ TEST_F(SnapShotButtons, HomeDisablesItselfAndReturnsToTheMainMenu) {
 
 TEST_F(SnapShotButtons, ReplayDisablesItselfStoresCrownMakingAndStartsIt) {
     world.tapNode(scene->getReplayItem());
+    if (!isActivityAvailable(9)) {
+        // Crown making is not in this build: the photo stays and keeps answering.
+        EXPECT_TRUE(world.logged("activity 9 is not available"));
+        EXPECT_TRUE(scene->getReplayItem()->isEnabled());
+        EXPECT_EQ(storedLevel(), 3);
+        world.tapNode(scene->getHomeItem());
+        EXPECT_GE(vc_test::stepUntilScene(world, "MainMenu", 0.1), 0);
+        return;
+    }
     EXPECT_FALSE(scene->getReplayItem()->isEnabled());
     EXPECT_TRUE(scene->getHomeItem()->isEnabled());
     EXPECT_EQ(storedLevel(), 9);
     EXPECT_EQ(vc_test::effectTimes(world, "sounds/selection.mp3").size(), 2u);
     world.tapNode(scene->getHomeItem());
     EXPECT_TRUE(scene->getHomeItem()->isEnabled());
-    if (isActivityAvailable(9)) {
-        EXPECT_GE(vc_test::stepUntilScene(world, activitySceneName(9), 0.1), 0);
-    } else {
-        EXPECT_TRUE(world.logged("activity 9 is not available"));
-        world.advance(1.0);
-        EXPECT_EQ(vc_test::runningSceneName(), "GamePlaySceneSnapShot");
-    }
+    EXPECT_GE(vc_test::stepUntilScene(world, activitySceneName(9), 0.1), 0);
 }
 
 }  // namespace

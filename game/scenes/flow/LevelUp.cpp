@@ -115,8 +115,11 @@ bool LevelUp::onTouchBegan(stage::Touch* touch, stage::Event*) {
         dispatcher()->removeAllEventListeners();
         stage::Settings* settings = stage::Settings::getInstance();
         const int current = settings->getIntegerForKey("cLevel", 0);
-        // The selection marks the activity after this one; after the last comes the first.
-        settings->setIntegerForKey("cLevel", current >= 0 && current < kLastActivityIndex ? current + 1 : 0);
+        // The selection marks the activity after this one; after the last comes
+        // the first. The last one's panel always gives the first: crown making
+        // replayed from it has stored 0, not its own index.
+        const bool afterLast = activityNumber > kLastActivityIndex || current < 0 || current >= kLastActivityIndex;
+        settings->setIntegerForKey("cLevel", afterLast ? 0 : current + 1);
         if (activityNumber == 1) playbackGroundMusic("bg.mp3");
         runScene(createSceneByName(kSelectionScene));
     } else if (hit(panelReplayButton)) {
