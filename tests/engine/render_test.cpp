@@ -346,6 +346,8 @@ TEST_F(RenderTest, UniformSetByACommandAppliesToTheNextQuadOnly) {
     EXPECT_EQ(t.pixel(3, 0), (Color4B{0, 0, 255, 255}));
 }
 
+// The program's colour is straight; under the additive blend the hit test
+// uses, the red and blue bytes left on clear black follow the texel's alpha.
 TEST_F(RenderTest, SolidColourProgramPaintsTexelAlpha) {
     Program* solid = Program::createWithFragmentSource("// routine: solid_colour\n");
     RefPtr<ProgramState> state(ProgramState::create(solid));
@@ -361,11 +363,13 @@ TEST_F(RenderTest, SolidColourProgramPaintsTexelAlpha) {
     QuadDraw q = quad(tex.get(), Rect(0, 0, 4, 1));
     q.programState = state;
     q.color = {0, 0, 0, 100};  // the routine ignores tint and opacity
+    q.blend = BlendFunc::ADDITIVE;
     renderer.addQuad(q);
     renderer.render(&t);
     for (int x = 0; x < 4; ++x) {
         const int a = alphas[x];
-        EXPECT_TRUE(near(t.pixel(x, 0), {std::uint8_t(a), 0, std::uint8_t(std::lround(a * 128 / 255.0)), std::uint8_t(a)}))
+        const auto alphaSquared = std::uint8_t(std::lround(a * a / 255.0));
+        EXPECT_TRUE(near(t.pixel(x, 0), {std::uint8_t(a), 0, std::uint8_t(std::lround(a * 128 / 255.0)), alphaSquared}))
             << "column " << x;
     }
 }

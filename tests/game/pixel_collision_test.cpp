@@ -186,16 +186,19 @@ INSTANTIATE_TEST_SUITE_P(
                       SpriteCase{"subPixelCorner", {9.5f, 9.5f}, kBlue, true, false, true}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST_F(PixelTest, FaintOverlapsDoNotCount) {
-    // Additive blending of two faint sprites adds up their squared alphas: about 38 for 70, 78 for 100.
+TEST_F(PixelTest, FaintOverlapsCountByTheirAlphas) {
+    // Additive blending adds the squared alphas: about 38 for two sprites of
+    // 70, 78 for two of 100. The red and blue bytes are the alphas themselves,
+    // so even a nearly clear sprite over an opaque one leaves its red behind.
     struct Case {
-        std::uint8_t alpha;
+        std::uint8_t firstAlpha, secondAlpha;
         bool collides;
     };
-    for (const Case& c : {Case{70, false}, Case{100, true}}) {
-        Sprite* first = place(solid(10, 10, Color4B{255, 0, 0, c.alpha}), Vec2(0, 0));
-        Sprite* second = place(solid(10, 10, Color4B{0, 0, 255, c.alpha}), Vec2(4, 4));
-        EXPECT_EQ(pixels->collidesWithSprite(first, second), c.collides) << "alpha " << int(c.alpha);
+    for (const Case& c : {Case{70, 70, false}, Case{100, 100, true}, Case{5, 255, true}, Case{255, 5, true}}) {
+        Sprite* first = place(solid(10, 10, Color4B{255, 0, 0, c.firstAlpha}), Vec2(0, 0));
+        Sprite* second = place(solid(10, 10, Color4B{0, 0, 255, c.secondAlpha}), Vec2(4, 4));
+        EXPECT_EQ(pixels->collidesWithSprite(first, second), c.collides)
+            << "alphas " << int(c.firstAlpha) << ", " << int(c.secondAlpha);
         first->removeFromParent();
         second->removeFromParent();
     }

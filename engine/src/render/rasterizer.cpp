@@ -325,8 +325,10 @@ struct GeneralSource {
         switch (op.routine) {
             case Routine::Sprite: return tint.apply(tex.bilinear(u, v));
             case Routine::SolidColour: {
+                // Straight colour, as the program computes it: the blend
+                // function is what brings in the alpha.
                 const unsigned a = tex.bilinear(u, v) >> 24;
-                return pack(div255(a * unsigned(op.solidRed)), 0, div255(a * unsigned(op.solidBlue)), a);
+                return pack(unsigned(op.solidRed), 0, unsigned(op.solidBlue), a);
             }
             case Routine::Blur: {
                 const int n = op.blurSamples;

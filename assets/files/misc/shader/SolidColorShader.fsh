@@ -1,6 +1,7 @@
 // routine: solid_colour
 // Paints every texel in one flat colour, keeping the texel's alpha:
-// red = u_color_red / 255, green = 0, blue = u_color_blue / 255 (premultiplied).
+// red = u_color_red / 255, green = 0, blue = u_color_blue / 255, not
+// multiplied by that alpha (the blend function applies it).
 #ifdef GL_ES
 precision mediump float;
 #endif
@@ -16,5 +17,5 @@ void main()
 {
     float alpha = texture2D(u_texture, v_texCoord).a;
     vec3 flat = vec3(float(u_color_red) / 255.0, 0.0, float(u_color_blue) / 255.0);
-    gl_FragColor = vec4(flat * alpha, alpha);
+    gl_FragColor = vec4(flat, alpha);
 }
