@@ -376,7 +376,8 @@ TEST_F(ActivitySkeleton, NextStoresTheNextIndexAndRunsThatActivity) {
     world.settings().setIntegerForKey("cLevel", 6);
     world.tapNode(probe->nextButton.get());
 
-    EXPECT_EQ(world.settings().getIntegerForKey("cLevel", -1), 7);
+    // While make-up is not built, "cLevel" keeps naming the activity that stays.
+    EXPECT_EQ(world.settings().getIntegerForKey("cLevel", -1), isActivityAvailable(7) ? 7 : 6);
     EXPECT_TRUE(world.effectPlayed("sounds/selection.mp3"));
     EXPECT_EQ(probe->sceneTouches, 0);
     world.advance(0.6);

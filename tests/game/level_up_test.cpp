@@ -166,14 +166,17 @@ TEST_P(PanelButtons, StoreTheLevelAndLeave) {
     world.tapNode(button);
 
     EXPECT_TRUE(world.effectPlayed("sounds/selection.mp3"));
-    EXPECT_EQ(world.settings().getIntegerForKey("cLevel", -1), p.cLevelAfter);
-    if (p.button != Button::Home) {
+    const int activity = activityIndexOf(p.scene);
+    const bool missing = activity >= 0 && !isActivityAvailable(activity);
+    // A panel that cannot leave keeps "cLevel" naming the activity it ends.
+    const int stored = missing ? p.cLevelBefore : p.cLevelAfter;
+    EXPECT_EQ(world.settings().getIntegerForKey("cLevel", -1), stored);
+    if (p.button != Button::Home && !missing) {
         EXPECT_TRUE(world.logged("next level = " + std::to_string(p.cLevelAfter)));
     }
     world.advance(0.6);
     stage::Scene* after = Director::getInstance()->getRunningScene();
-    const int activity = activityIndexOf(p.scene);
-    if (activity >= 0 && !isActivityAvailable(activity)) {
+    if (missing) {
         EXPECT_TRUE(world.logged("activity " + std::to_string(activity) + " is not available"));
         EXPECT_EQ(after, before);
         // The panel still answers.
@@ -215,11 +218,13 @@ TEST_P(RunSceneNumber, StoresTheIndexWithCrownMakingAndAfterAsZero) {
     world.settings().setIntegerForKey("cLevel", 5);
     panel->runSceneNumber(n);
     const int index = n - 1;
-    const int stored = index >= 9 ? 0 : index;
+    // An activity this build lacks is not started, and nothing is stored.
+    const bool missing = index <= 9 && !isActivityAvailable(index);
+    const int stored = missing ? 5 : index >= 9 ? 0 : index;
     EXPECT_EQ(world.settings().getIntegerForKey("cLevel", -1), stored);
-    EXPECT_TRUE(world.logged("next level = " + std::to_string(stored)));
+    EXPECT_EQ(world.logged("next level = " + std::to_string(stored)), !missing);
     if (index <= 9) {
-        EXPECT_EQ(world.logged("activity " + std::to_string(index) + " is not available"), !isActivityAvailable(index));
+        EXPECT_EQ(world.logged("activity " + std::to_string(index) + " is not available"), missing);
     }
 }
 

@@ -472,6 +472,8 @@ TEST_F(Shopping, PayingACoinLeavesNextWorking) {
     } else {
         // The next activity is not built yet: the skeleton says so and the scene stays.
         EXPECT_TRUE(world.logged("activity 2 is not available"));
+        EXPECT_EQ(world.settings().getIntegerForKey("cLevel", -1), 1);
+        EXPECT_FALSE(Director::getInstance()->isInTransition());
     }
 }
 

@@ -142,7 +142,8 @@ void LevelUp::leaveFor(int number) {
 
 void LevelUp::runSceneNumber(int n) {
     const int index = n - 1;
-    if (index < 0 || index > kLastActivityIndex + 1) {
+    if (index < 0 || index > kLastActivityIndex + 1 || (index <= kLastActivityIndex && !isActivityAvailable(index))) {
+        // The panel stays, and "cLevel" still names the activity it ends.
         stage::log("activity %d is not available", index);
         return;
     }
