@@ -185,6 +185,18 @@ TEST_F(HairWish, TheStoryRunsInOrderWithItsDelaysToTheEndPanel) {
     EXPECT_EQ(scene->nextTarget(), nullptr);
     ASSERT_NE(scene->getSoundMenu(), nullptr);
     EXPECT_FALSE(scene->getSoundMenu()->isVisible());
+
+    // Every sound of the story is heard: none is stopped in the frame that
+    // started it (a message ends on the very frame the next step sounds).
+    const std::vector<stage::AudioEvent>& audio = world.audio();
+    for (std::size_t i = 0; i < audio.size(); ++i) {
+        if (audio[i].call != "playEffect") continue;
+        for (std::size_t j = i + 1; j < audio.size() && audio[j].time <= audio[i].time + 1e-9; ++j) {
+            const bool stops =
+                audio[j].call == "stopAllEffects" || (audio[j].call == "stopEffect" && audio[j].id == audio[i].id);
+            EXPECT_FALSE(stops) << audio[i].file << " is stopped in the frame it started, at " << audio[i].time;
+        }
+    }
 }
 
 TEST_F(HairWish, TheFirstFiveSecondsRefuseTheCakeAndNothingIsQueued) {

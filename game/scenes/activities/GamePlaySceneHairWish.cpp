@@ -1,6 +1,7 @@
 #include "scenes/activities/GamePlaySceneHairWish.h"
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "base/AssetRequirements.h"
@@ -153,16 +154,21 @@ void GamePlaySceneHairWish::showFriendMessage(int n) {
     if (n < 0 || n >= int(kMessages.size()) || !pop) return;
     const FriendMessage& message = kMessages[std::size_t(n)];
     if (n != 0) pop->setTexture(numberedName("scenes/popUp/", n, ".png"));
-    playEffect("jump_0.mp3", false);
+    // The message's end silences the message's own sounds, not every effect:
+    // messages 0 and 1 end on the very frame the story's next step plays its
+    // sounds (the next message, the reward), and those must be heard.
+    auto ownSounds = std::make_shared<std::vector<unsigned>>();
+    ownSounds->push_back(playEffect("jump_0.mp3", false));
 
     const bool endsWithJump = message.endsWithJump;
     pop->runAction(stage::Sequence::create({
         stage::EaseCubicActionInOut(stage::ScaleTo::create(kPopTime, kPopScale)),
         stage::DelayTime::create(message.hold),
         stage::EaseCubicActionInOut(stage::ScaleTo::create(kPopTime, 0.0f)),
-        stage::CallFunc::create([this, endsWithJump] {
+        stage::CallFunc::create([this, endsWithJump, ownSounds] {
             if (endsWithJump) playEffect("jump_1.mp3", false);
-            else stopAllEffect();
+            else
+                for (unsigned id : *ownSounds) stopEffect(id);
         }),
     }));
 
@@ -172,10 +178,10 @@ void GamePlaySceneHairWish::showFriendMessage(int n) {
     const std::string sound = numberedName("popups/", n, ".mp3");
     std::vector<stage::FiniteTimeAction*> trace = {
         stage::DelayTime::create(kPopTime),
-        stage::CallFunc::create([this, particle, loop, sound] {
+        stage::CallFunc::create([this, particle, loop, sound, ownSounds] {
             particle->resetSystem();
             if (popUpTimeline) popUpTimeline->play(loop, true);
-            playEffect(sound, false);
+            ownSounds->push_back(playEffect(sound, false));
         }),
     };
     for (std::size_t i = 0; i < message.lines.size(); ++i) {
