@@ -57,15 +57,17 @@ void NDKHelper::HandleMessage(json_t* methodName, json_t* methodParams) {
             ++i;
             continue;
         }
+        // A banner-size report calls no target, so it counts even when the
+        // scene that asked for the banner has gone since (banners take time).
+        if (json_t* bundleid = json_object_get(methodParams, "bundleid")) {
+            ApplyBannerSizeReport(bundleid);
+            return;
+        }
         stage::Node* target = entry.getTarget();
         if (!target) {
             // Its scene is gone (the group was not cleared in time): never call it.
             RemoveAtIndex(i);
             continue;
-        }
-        if (json_t* bundleid = json_object_get(methodParams, "bundleid")) {
-            ApplyBannerSizeReport(bundleid);
-            return;
         }
         stage::RefPtr<stage::Ref> data = GetObjectFromJson(methodParams);
         SEL_CallFuncND selector = entry.getSelector();

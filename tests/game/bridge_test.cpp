@@ -297,6 +297,22 @@ TEST_F(Bridge, AnEntryWhoseTargetIsDestroyedIsNotCalled) {
     }
 }
 
+// The main menu asks for the banner and is gone 0.5 s later; the height a
+// slow banner reports must still be applied.
+TEST_F(Bridge, ABannerReportCountsAfterTheSceneThatAskedHasGone) {
+    Node* asker = addTarget();
+    world.step();
+    stage::WeakPtr<Node> watch(asker);
+    NDKHelper::AddSelector("bannerSel", "returnFromBanner", recorder("banner"), asker);
+    asker->removeFromParent();
+    ASSERT_TRUE(watch.expired());
+    deliver(R"({"calling_method_name":"returnFromBanner","calling_method_params":{"bundleid":"100"}})");
+    world.step(2);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(world.settings().getIntegerForKey("adData", -1), 100);
+    EXPECT_TRUE(world.settings().getBoolForKey("scaleY", false));
+}
+
 TEST_F(Bridge, IgnoredMessagesChangeNothing) {
     NDKHelper::AddSelector("AdSelectors", "onCloseReturn", recorder("close"), targetA);
     const char* ignored[] = {
