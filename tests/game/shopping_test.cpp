@@ -10,10 +10,12 @@
 #include "autoplay/activities/ActivityAutoplayer.h"
 #include "game/support/autoplay_support.h"
 #include "game/support/flow_support.h"
+#include "game/support/temp_assets.h"
 #include "scenes/activities/ActivityLauncher.h"
 #include "scenes/activities/GamePlaySceneShoping.h"
 #include "scenes/flow/LevelUp.h"
 #include "stage/director/director.h"
+#include "stage/io/file_utils.h"
 #include "stage/scene/node.h"
 #include "stage/testing/world.h"
 #include "stage/timeline/timeline.h"
@@ -475,6 +477,30 @@ TEST_F(Shopping, PayingACoinLeavesNextWorking) {
         EXPECT_EQ(world.settings().getIntegerForKey("cLevel", -1), 1);
         EXPECT_FALSE(Director::getInstance()->isInTransition());
     }
+}
+
+// A pack whose checkout has no bag on the counter.
+class ShoppingWithoutTheBag : public Shopping {
+protected:
+    void SetUp() override {
+        stage::FileUtils* files = stage::FileUtils::getInstance();
+        std::string scene = files->getStringFromFile("shoping.csb");
+        const std::string bag = "\"name\": \"itemsC\"";
+        const std::size_t at = scene.find(bag);
+        ASSERT_NE(at, std::string::npos);
+        scene.replace(at, bag.size(), "\"name\": \"noBag\"");
+        pack.text("shoping.csb", scene);
+        std::vector<std::string> paths = files->getSearchPaths();
+        paths.insert(paths.begin(), pack.root());
+        files->setSearchPaths(paths);
+        Shopping::SetUp();
+    }
+    vc_test::TempAssets pack;
+};
+
+TEST_F(ShoppingWithoutTheBag, TheCheckoutStillOpensAndTheCoinsCanBePaid) {
+    playToCheckout();
+    EXPECT_GE(payCoin(0), 0);
 }
 
 }  // namespace

@@ -150,22 +150,26 @@ void GamePlaySceneShoping::afterItemPlaced(int i) {
 
 void GamePlaySceneShoping::arriveAtCheckout() {
     enableSceneTouch();
-    if (!itemsOnCounter) return;
-    itemsOnCounter->runAction(stage::Sequence::create({
-        stage::DelayTime::create(kCounterDelay),
-        stage::Show::create(),
-        stage::Blink::create(kBlinkDuration, kBlinks),
-        stage::CallFunc::create([this] {
-            play(coinPanelTimeline, "inComing");
-            playEffect("whooshOut.mp3", false);
-        }),
-        stage::DelayTime::create(kCoinHintDelay),
-        stage::CallFunc::create([this] {
-            play(coinPanelTimeline, "indication_0", true);
-            coinEnabled[0] = true;
-            bobCoin(0);
-        }),
+    std::vector<stage::FiniteTimeAction*> steps = {stage::DelayTime::create(kCounterDelay)};
+    if (itemsOnCounter) {
+        steps.push_back(stage::Show::create());
+        steps.push_back(stage::Blink::create(kBlinkDuration, kBlinks));
+    } else {
+        // No bag to show: the checkout still opens, on the same clock.
+        steps.push_back(stage::DelayTime::create(kBlinkDuration));
+    }
+    steps.push_back(stage::CallFunc::create([this] {
+        play(coinPanelTimeline, "inComing");
+        playEffect("whooshOut.mp3", false);
     }));
+    steps.push_back(stage::DelayTime::create(kCoinHintDelay));
+    steps.push_back(stage::CallFunc::create([this] {
+        play(coinPanelTimeline, "indication_0", true);
+        coinEnabled[0] = true;
+        bobCoin(0);
+    }));
+    stage::Node* counter = itemsOnCounter ? itemsOnCounter.get() : static_cast<stage::Node*>(this);
+    counter->runAction(stage::Sequence::create(steps));
 }
 
 void GamePlaySceneShoping::bobCoin(int i) {
