@@ -166,9 +166,11 @@ void GamePlaySceneHairWish::showFriendMessage(int n) {
         stage::DelayTime::create(message.hold),
         stage::EaseCubicActionInOut(stage::ScaleTo::create(kPopTime, 0.0f)),
         stage::CallFunc::create([this, endsWithJump, ownSounds] {
-            if (endsWithJump) playEffect("jump_1.mp3", false);
-            else
-                for (unsigned id : *ownSounds) stopEffect(id);
+            if (endsWithJump) {
+                playEffect("jump_1.mp3", false);
+                return;
+            }
+            for (unsigned id : *ownSounds) stopEffect(id);
         }),
     }));
 
