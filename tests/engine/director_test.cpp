@@ -178,9 +178,12 @@ TEST(Director, ChangedSettingsAreWrittenEachFrameAndWhenTheFramesStop) {
     world.settings().setIntegerForKey("cLevel", 4);
     EXPECT_TRUE(world.settings().isDirty());
     world.step();
-    EXPECT_FALSE(world.settings().isDirty());
+    EXPECT_FALSE(world.settings().isDirty());  // handed to the background writer
 
-    // Going to the background: no frame follows to write the change.
+    // Going to the background: the frame's write has landed when stopAnimation
+    // returns, and so has a change made after it, with no frame to write it.
+    d->stopAnimation();
+    EXPECT_NE(vc_test::readFile(world.settings().filePath()).find("\"cLevel\": 4"), std::string::npos);
     world.settings().setIntegerForKey("cLevel", 5);
     d->stopAnimation();
     EXPECT_FALSE(world.settings().isDirty());

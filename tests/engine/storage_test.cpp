@@ -184,6 +184,42 @@ TEST_F(SettingsTest, EntriesOfUnknownTypesAreSkippedAndTheFileIsKeptAside) {
     EXPECT_EQ(restart()->getIntegerForKey("cLevel", 0), 3);
 }
 
+// The frames' writes go to a worker; a later write on the spot must not be
+// overtaken by an older one still on its way.
+TEST_F(SettingsTest, BackgroundWritesLandInOrderBeforeAWriteOnTheSpot) {
+    Settings* s = Settings::getInstance();
+    for (int level = 1; level <= 20; ++level) {
+        s->setIntegerForKey("cLevel", level);
+        s->flushInBackground();
+        EXPECT_FALSE(s->isDirty());
+    }
+    s->setBoolForKey("touchState", true);
+    ASSERT_TRUE(s->flush());
+    const std::string text = vc_test::readFile(file());
+    EXPECT_NE(text.find("\"cLevel\": 20"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"touchState\": true"), std::string::npos) << text;
+    // Nothing left to write: a background flush does not touch the file again.
+    s->flushInBackground();
+    EXPECT_EQ(vc_test::readFile(file()), text);
+}
+
+TEST_F(SettingsTest, AFailedBackgroundWriteIsLoggedOnceAndWrittenAgain) {
+    Settings* s = Settings::getInstance();
+    std::filesystem::create_directory(file());
+    s->setIntegerForKey("cLevel", 1);
+    s->flushInBackground();
+    EXPECT_FALSE(s->flush());  // waits for the worker, takes in its failure, fails again itself
+    s->flushInBackground();
+    EXPECT_FALSE(s->flush());
+    EXPECT_TRUE(s->isDirty());
+    EXPECT_EQ(vc_test::countLogLinesWith("settings.json"), 1u);
+
+    std::filesystem::remove(file());
+    s->flushInBackground();
+    EXPECT_TRUE(s->flush());
+    EXPECT_EQ(restart()->getIntegerForKey("cLevel", 0), 1);
+}
+
 TEST_F(SettingsTest, AFailedWriteKeepsTheChangesAndLogsOnce) {
     Settings* s = Settings::getInstance();
     // A folder in the file's place makes every rename fail (even for root).

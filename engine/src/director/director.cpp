@@ -168,8 +168,10 @@ void finishFade(Director::Impl& m, RefPtr<Scene> incoming) {
 
 void Director::stopAnimation() {
     animating_ = false;
-    Settings* settings = Settings::getInstance();
-    if (settings->isDirty()) settings->flush();
+    // The app may be stopped for good in the background: what the frames
+    // handed to the background writer, and any change since, is on disk
+    // before this returns.
+    Settings::getInstance()->flush();
 }
 
 void Director::mainLoop(float dt) {
@@ -197,8 +199,7 @@ void Director::mainLoop(float dt) {
     }
 
     AutoreleasePool::drain();
-    Settings* settings = Settings::getInstance();
-    if (settings->isDirty()) settings->flush();
+    Settings::getInstance()->flushInBackground();
     if (screen_) drawScene(screen_);
 }
 

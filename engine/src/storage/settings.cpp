@@ -10,7 +10,9 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 
+#include "background_file_writer.h"
 #include "stage/io/file_utils.h"
 #include "stage/platform/log.h"
 
@@ -105,6 +107,9 @@ void Settings::destroyInstance() {
 
 Settings::Settings() { load(); }
 
+// The writer finishes its last write before the store goes.
+Settings::~Settings() = default;
+
 std::string Settings::filePath() const { return path_; }
 
 void Settings::load() {
@@ -176,35 +181,70 @@ void Settings::set(const std::string& key, Value v) {
     dirty_ = true;
 }
 
-bool Settings::flush() {
-    if (!dirty_) return true;
+bool Settings::prepareWrite(std::string& text, std::string& why) {
     Json root(json_object());
     for (const auto& [key, value] : values_)
         if (json_object_setn_new(root.get(), key.data(), key.size(), toJson(value)) != 0)
             log("settings: key \"%s\" is not valid UTF-8 and is not saved", key.c_str());
-    std::unique_ptr<char, decltype(&std::free)> text(json_dumps(root.get(), JSON_INDENT(2) | JSON_PRESERVE_ORDER),
-                                                     &std::free);
-    std::string why;
-    bool ok = text != nullptr;
-    if (!ok) why = "cannot encode the values";
-    if (ok && keepAside_) {
-        const std::string aside = path_ + ".bad";
-        if (std::rename(path_.c_str(), aside.c_str()) == 0 || errno == ENOENT) {
-            keepAside_ = false;
-        } else {
-            ok = false;
-            why = std::string("cannot keep the damaged file aside: ") + std::strerror(errno);
-        }
+    std::unique_ptr<char, decltype(&std::free)> dumped(json_dumps(root.get(), JSON_INDENT(2) | JSON_PRESERVE_ORDER),
+                                                       &std::free);
+    if (!dumped) {
+        why = "cannot encode the values";
+        return false;
     }
-    if (ok) ok = FileUtils::writeFileAtomically(path_, text.get(), std::strlen(text.get()), &why);
-    if (!ok) {
-        if (!writeFailed_) log("settings: writing \"%s\" failed (%s)", path_.c_str(), why.c_str());
-        writeFailed_ = true;
+    if (keepAside_) {
+        const std::string aside = path_ + ".bad";
+        if (std::rename(path_.c_str(), aside.c_str()) != 0 && errno != ENOENT) {
+            why = std::string("cannot keep the damaged file aside: ") + std::strerror(errno);
+            return false;
+        }
+        keepAside_ = false;
+    }
+    text = dumped.get();
+    return true;
+}
+
+void Settings::writeFailed(const std::string& why) {
+    if (!writeFailed_) log("settings: writing \"%s\" failed (%s)", path_.c_str(), why.c_str());
+    writeFailed_ = true;
+    dirty_ = true;  // written again on the next flush
+}
+
+void Settings::collectBackgroundOutcome() {
+    if (!writer_) return;
+    const std::optional<std::string> outcome = writer_->takeOutcome();
+    if (!outcome) return;
+    if (outcome->empty())
+        writeFailed_ = false;
+    else
+        writeFailed(*outcome);
+}
+
+bool Settings::flush() {
+    if (writer_) writer_->wait();  // an older write must not land after this one
+    collectBackgroundOutcome();
+    if (!dirty_) return true;
+    std::string text, why;
+    if (!prepareWrite(text, why) || !FileUtils::writeFileAtomically(path_, text.data(), text.size(), &why)) {
+        writeFailed(why);
         return false;
     }
     writeFailed_ = false;
     dirty_ = false;
     return true;
+}
+
+void Settings::flushInBackground() {
+    collectBackgroundOutcome();
+    if (!dirty_) return;
+    std::string text, why;
+    if (!prepareWrite(text, why)) {
+        writeFailed(why);
+        return;
+    }
+    if (!writer_) writer_ = std::make_unique<BackgroundFileWriter>();
+    writer_->write(path_, std::move(text));
+    dirty_ = false;
 }
 
 }  // namespace stage

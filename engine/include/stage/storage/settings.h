@@ -2,8 +2,9 @@
 // The persistent key-value store: booleans, integers and strings under string
 // keys. Reads take their default at each call. The store is a JSON file in the
 // writable folder, replaced atomically (written under a temporary name, then
-// renamed), flushed by the director at the end of every frame in which
-// something changed and when the app goes to the background. A damaged or
+// renamed). The director hands it to a background writer at the end of every
+// frame in which something changed, and writes it before returning when the
+// app goes to the background or the store is destroyed. A damaged or
 // unreadable file yields defaults with one log line and is kept aside as
 // "settings.json.bad" before the next write. A read whose type differs from
 // the stored value's gives the default. File format: docs/engine-storage.md.
@@ -11,10 +12,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <variant>
 
 namespace stage {
+
+class BackgroundFileWriter;
 
 class Settings {
 public:
@@ -30,8 +34,13 @@ public:
     void setIntegerForKey(const std::string& key, int value);
     void setStringForKey(const std::string& key, const std::string& value);
 
-    // Writes the file now when something changed since the last flush; false when writing failed.
+    // Writes the file now when something changed since the last flush (after
+    // any background write has finished); false when writing failed.
     bool flush();
+    // The frame's flush: the values are encoded now and written by a worker
+    // thread, so the frame never waits for the disk. A failed write is logged
+    // (once per run of failures) on a later call and the values written again.
+    void flushInBackground();
     bool isDirty() const { return dirty_; }
     // Full path of the backing file.
     std::string filePath() const;
@@ -42,7 +51,13 @@ public:
 
 private:
     Settings();
+    ~Settings();
     void load();
+    // The file's next content, with a damaged file kept aside first; false and why when it cannot be.
+    bool prepareWrite(std::string& text, std::string& why);
+    // Takes in how the last background write went.
+    void collectBackgroundOutcome();
+    void writeFailed(const std::string& why);
     void set(const std::string& key, Value v);
 
     std::string path_;
@@ -51,6 +66,7 @@ private:
     bool keepAside_ = false;    // the file on disk is damaged: move it aside before writing
     bool writeFailed_ = false;  // the last flush failed (logged once per run of failures)
     std::function<void(const std::string&, const Value&)> observer_;
+    std::unique_ptr<BackgroundFileWriter> writer_;  // made on the first background flush
 };
 
 }  // namespace stage
