@@ -67,18 +67,17 @@ bool GamePlaySceneSelection::init() {
     if (rootNode) {
         rootTimeline = attachTimeline(rootNode.get(), kRootFile);
         addChild(rootNode.get());
-        if (stage::Node* background = rootNode->getChildByName("background")) {
+        stage::Node* background = rootNode->getChildByName("background");
+        if (background) {
             catNode = background->getChildByName("cat");
             umbrellaNode = background->getChildByName("umbrella");
             discoNode = background->getChildByName("disco");
-            stage::log("crashed");
-            markerNode = rootNode->getChildByName("selectionIn");
-            stage::log("crashed");
-            for (int k = 1; k <= kButtonCount; ++k)
-                activityButtons[k - 1] = background->getChildByName<stage::Button*>(buttonName(k));
-        } else {
-            markerNode = rootNode->getChildByName("selectionIn");
         }
+        stage::log("crashed");
+        markerNode = rootNode->getChildByName("selectionIn");
+        stage::log("crashed");
+        for (int k = 1; background && k <= kButtonCount; ++k)
+            activityButtons[k - 1] = background->getChildByName<stage::Button*>(buttonName(k));
         catTimeline = attachTimeline(catNode.get(), "cat.csb");
         umbrellaTimeline = attachTimeline(umbrellaNode.get(), "umbrella.csb");
         discoTimeline = attachTimeline(discoNode.get(), "ball.csb");
