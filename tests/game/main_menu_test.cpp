@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,8 @@ struct GateCase {
     const char* name;
     bool gateOpen;
 };
+
+void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
 
 class MainMenuGate : public MainMenuTest, public ::testing::WithParamInterface<GateCase> {};
 

@@ -85,6 +85,8 @@ struct MissingPhoto {
     const char* content;  // null: no file at all
 };
 
+void PrintTo(const MissingPhoto& c, std::ostream* os) { *os << c.name; }
+
 class SnapShotWithoutPhoto : public ::testing::TestWithParam<MissingPhoto> {};
 
 TEST_P(SnapShotWithoutPhoto, AStandInPictureCoversTheWindow) {
