@@ -1,0 +1,117 @@
+#include "png_decode.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+namespace stage {
+namespace {
+
+// Larger pictures are refused rather than allocated (damaged headers).
+constexpr png_uint_32 kMaxSide = 16384;
+
+struct PngError {
+    std::jmp_buf jump;
+    char message[200] = "";
+};
+
+[[noreturn]] void onPngError(png_structp png, png_const_charp msg) {
+    auto* err = static_cast<PngError*>(png_get_error_ptr(png));
+    std::snprintf(err->message, sizeof err->message, "%s", msg ? msg : "unknown error");
+    std::longjmp(err->jump, 1);
+}
+
+void onPngWarning(png_structp, png_const_charp) {}
+
+// Decodes into `pixels` (straight RGBA8). Only trivially destructible locals
+// live in this frame: a libpng error longjmps back into it.
+bool decodePng(std::FILE* file, png_uint_32& width, png_uint_32& height, std::vector<std::uint8_t>& pixels,
+               std::vector<png_bytep>& rows, PngError& err) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &err, onPngError, onPngWarning);
+    if (!png) {
+        std::snprintf(err.message, sizeof err.message, "out of memory");
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        std::snprintf(err.message, sizeof err.message, "out of memory");
+        return false;
+    }
+    if (setjmp(err.jump)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_user_limits(png, kMaxSide, kMaxSide);
+    png_read_info(png, info);
+
+    // Every colour type and bit depth becomes 8-bit RGBA.
+    int colorType = png_get_color_type(png, info);
+    int bitDepth = png_get_bit_depth(png, info);
+    if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    if (bitDepth == 16) png_set_scale_16(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    if (!(colorType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+
+    width = png_get_image_width(png, info);
+    height = png_get_image_height(png, info);
+    if (png_get_rowbytes(png, info) != std::size_t(width) * 4) png_error(png, "unexpected pixel layout");
+    pixels.resize(std::size_t(width) * height * 4);
+    rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) rows[y] = pixels.data() + std::size_t(y) * width * 4;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+}  // namespace
+
+void premultiplyRgba(std::vector<std::uint8_t>& rgba) {
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        unsigned a = rgba[i + 3];
+        if (a == 255) continue;
+        for (int c = 0; c < 3; ++c) rgba[i + c] = std::uint8_t((rgba[i + c] * a + 127) / 255);
+    }
+}
+
+bool decodePngFile(const std::string& fullPath, DecodedPicture& out, std::string& why) {
+    std::FILE* file = std::fopen(fullPath.c_str(), "rb");
+    if (!file) {
+        why = "cannot open \"" + fullPath + "\" (" + std::strerror(errno) + ")";
+        return false;
+    }
+    png_byte signature[8] = {};
+    const bool isPng = std::fread(signature, 1, sizeof signature, file) == sizeof signature &&
+                       png_sig_cmp(signature, 0, sizeof signature) == 0;
+    if (!isPng) {
+        std::fclose(file);
+        why = "\"" + fullPath + "\" is not a PNG file";
+        return false;
+    }
+    std::rewind(file);
+    png_uint_32 width = 0, height = 0;
+    std::vector<png_bytep> rows;
+    PngError err;
+    const bool ok = decodePng(file, width, height, out.rgba, rows, err);
+    std::fclose(file);
+    if (!ok) {
+        why = "cannot decode \"" + fullPath + "\" (" + err.message + ")";
+        return false;
+    }
+    out.width = int(width);
+    out.height = int(height);
+    premultiplyRgba(out.rgba);
+    return true;
+}
+
+}  // namespace stage
