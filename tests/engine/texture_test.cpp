@@ -220,6 +220,38 @@ TEST_F(TextureCacheTest, MissingOrBrokenPicturesGiveNull) {
     EXPECT_EQ(cache.size(), 0u);
 }
 
+// Preloading decodes on several threads; what addImage then finds must be
+// what it would have decoded itself, and bad files stay addImage's to report.
+TEST_F(TextureCacheTest, PreloadedPicturesAreTheSameAsLoadedOnesAndBadOnesAreLeftAlone) {
+    vc_test::writeFile(dir / "broken.png", "no");
+    std::vector<std::string> files;
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = "many/" + std::to_string(i) + ".png";
+        const auto v = std::uint8_t(i * 20);
+        writePng(dir / name, {2, 1, PNG_COLOR_TYPE_RGBA, 8, {v, 0, 0, 255, 255, v, 255, 128}});
+        files.push_back(name);
+    }
+    files.insert(files.end(), {"a.png", "c.png", "a.png", "nothing.png", "broken.png"});
+
+    cache.preload(files);
+    EXPECT_EQ(cache.size(), 14u);  // twelve, a and c; a once
+    EXPECT_EQ(vc_test::countLogLinesWith("nothing.png") + vc_test::countLogLinesWith("broken.png"), 0u);
+    TextureCache fresh;
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = "many/" + std::to_string(i) + ".png";
+        Texture2D* preloaded = cache.getTextureForKey(name);
+        ASSERT_NE(preloaded, nullptr) << name;
+        EXPECT_EQ(cache.addImage(name), preloaded);
+        Texture2D* direct = fresh.addImage(name);
+        ASSERT_NE(direct, nullptr);
+        EXPECT_EQ(preloaded->getPixels(), direct->getPixels()) << name;
+        EXPECT_EQ(preloaded->getPath(), direct->getPath());
+    }
+    EXPECT_EQ(cache.addImage("broken.png"), nullptr);
+    EXPECT_EQ(vc_test::countLogLinesWith("broken.png"), 1u);
+    fresh.removeAllTextures();
+}
+
 TEST_F(TextureCacheTest, UnusedTexturesGoWhileHeldOnesStay) {
     Texture2D* a = cache.addImage("a.png");
     Texture2D* b = cache.addImage("b.png");

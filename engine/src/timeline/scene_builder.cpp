@@ -1,6 +1,7 @@
 #include "timeline/scene_builder.h"
 
 #include <algorithm>
+#include <set>
 
 #include "stage/director/director.h"
 #include "stage/particles/particle_system.h"
@@ -38,9 +39,27 @@ void applyGiven(Node* n, const NodeSpec& s) {
     if (s.given & G::kGlobalZ) n->setGlobalZOrder(s.globalZ);
 }
 
+// Every picture `doc` and the files it instances name, each file visited once.
+void collectPictures(const SceneDocument& doc, std::set<std::string>& visited, std::vector<std::string>& pictures) {
+    if (!visited.insert(doc.name).second) return;
+    for (const NodeSpec& spec : doc.nodes) {
+        if (!spec.picture.empty()) pictures.push_back(spec.picture);
+        if (spec.type == NodeSpec::Type::Instance)
+            if (auto inner = loadSceneDocument(spec.file)) collectPictures(*inner, visited, pictures);
+    }
+}
+
 }  // namespace
 
 Node* SceneBuilder::build(const SceneDocument& doc) {
+    if (building_.empty()) {
+        // Decoding the pictures is most of the cost of a big tree: done for
+        // the whole tree at once, on several threads.
+        std::set<std::string> visited;
+        std::vector<std::string> pictures;
+        collectPictures(doc, visited, pictures);
+        Director::getInstance()->getTextureCache()->preload(pictures);
+    }
     building_.push_back(doc.name);
     std::vector<Node*> made(doc.nodes.size(), nullptr);  // owned by the tree below made[0]
     for (std::size_t i = 0; i < doc.nodes.size(); ++i) {

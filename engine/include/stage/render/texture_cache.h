@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "stage/render/texture.h"
 
@@ -13,6 +14,11 @@ public:
     // Resolves `file` through the search paths and decodes it once; null (one
     // log line per missing name) when the file is missing or undecodable.
     Texture2D* addImage(const std::string& file);
+    // Decodes the pictures of `files` that exist and are not cached yet on a
+    // few worker threads at once, and caches them, so that the addImage calls
+    // that follow find them. Missing or undecodable files are left to
+    // addImage, which logs them as usual.
+    void preload(const std::vector<std::string>& files);
     // The cached texture for a file without loading it; null when not cached.
     Texture2D* getTextureForKey(const std::string& file) const;
     void removeAllTextures();
