@@ -40,10 +40,10 @@ void applyGiven(Node* n, const NodeSpec& s) {
 }
 
 // Every picture `doc` and the files it instances name, each file visited once.
-void collectPictures(const SceneDocument& doc, std::set<std::string>& visited, std::vector<std::string>& pictures) {
+void collectPictures(const SceneDocument& doc, std::set<std::string>& visited, std::set<std::string>& pictures) {
     if (!visited.insert(doc.name).second) return;
     for (const NodeSpec& spec : doc.nodes) {
-        if (!spec.picture.empty()) pictures.push_back(spec.picture);
+        if (!spec.picture.empty()) pictures.insert(spec.picture);
         if (spec.type == NodeSpec::Type::Instance)
             if (auto inner = loadSceneDocument(spec.file)) collectPictures(*inner, visited, pictures);
     }
@@ -55,10 +55,9 @@ Node* SceneBuilder::build(const SceneDocument& doc) {
     if (building_.empty()) {
         // Decoding the pictures is most of the cost of a big tree: done for
         // the whole tree at once, on several threads.
-        std::set<std::string> visited;
-        std::vector<std::string> pictures;
+        std::set<std::string> visited, pictures;
         collectPictures(doc, visited, pictures);
-        Director::getInstance()->getTextureCache()->preload(pictures);
+        Director::getInstance()->getTextureCache()->preload({pictures.begin(), pictures.end()});
     }
     building_.push_back(doc.name);
     std::vector<Node*> made(doc.nodes.size(), nullptr);  // owned by the tree below made[0]
