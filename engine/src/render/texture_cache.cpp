@@ -1,8 +1,13 @@
 #include "stage/render/texture_cache.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <functional>
 #include <set>
+#include <system_error>
 #include <thread>
 
 #include "png_decode.h"
@@ -13,6 +18,13 @@ namespace stage {
 namespace {
 // Enough to share a scene's pictures over a phone's big cores.
 constexpr unsigned kMaxDecoders = 4;
+
+// The cores this process may run on (not every core of the machine).
+unsigned usableCores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return unsigned(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 }  // namespace
 
 Texture2D* TextureCache::addImage(const std::string& file) {
@@ -30,40 +42,49 @@ Texture2D* TextureCache::addImage(const std::string& file) {
 }
 
 void TextureCache::preload(const std::vector<std::string>& files) {
-    std::vector<std::string> paths;
+    // The files to decode, largest first so that no thread is left with a big one at the end.
+    std::vector<std::pair<std::uintmax_t, std::string>> queue;
     std::set<std::string> seen;
     for (const std::string& file : files) {
         std::string full = FileUtils::getInstance()->fullPathIfExists(file);
-        if (!full.empty() && !textures_.count(full) && seen.insert(full).second) paths.push_back(std::move(full));
+        if (full.empty() || textures_.count(full) || !seen.insert(full).second) continue;
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(full, ec);
+        queue.emplace_back(ec ? 0 : size, std::move(full));
     }
-    if (paths.size() < 2) return;  // nothing to share out
+    if (queue.size() < 2) return;  // nothing to share out
+    std::sort(queue.begin(), queue.end(), std::greater<>());
 
     struct Slot {
         DecodedPicture picture;
         bool ok = false;
     };
-    std::vector<Slot> slots(paths.size());
+    std::vector<Slot> slots(queue.size());
     std::atomic<std::size_t> next{0};
     auto decode = [&] {
         std::string why;
-        for (std::size_t i = next++; i < paths.size(); i = next++) slots[i].ok = decodePngFile(paths[i], slots[i].picture, why);
+        for (std::size_t i = next++; i < queue.size(); i = next++)
+            slots[i].ok = decodePngFile(queue[i].second, slots[i].picture, why);
     };
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t helpers = std::min<std::size_t>({cores, kMaxDecoders, paths.size()}) - 1;
+    const std::size_t helpers = std::min<std::size_t>({usableCores(), kMaxDecoders, queue.size()}) - 1;
     std::vector<std::thread> workers;
-    for (std::size_t i = 0; i < helpers; ++i) workers.emplace_back(decode);
-    decode();  // the main thread decodes too
+    try {
+        for (std::size_t i = 0; i < helpers; ++i) workers.emplace_back(decode);
+    } catch (const std::system_error&) {
+        // No thread to be had: the main thread decodes the rest itself.
+    }
+    decode();
     for (std::thread& w : workers) w.join();
 
     // Textures are reference counted, so they are made here, on the main thread.
-    for (std::size_t i = 0; i < paths.size(); ++i) {
+    for (std::size_t i = 0; i < queue.size(); ++i) {
         if (!slots[i].ok) continue;
         DecodedPicture& p = slots[i].picture;
         Texture2D* t = Texture2D::createWithPixels(p.width, p.height, std::move(p.rgba), true);
         if (!t) continue;
-        t->setPath(paths[i]);
+        t->setPath(queue[i].second);
         t->retain();
-        textures_.emplace(paths[i], t);
+        textures_.emplace(queue[i].second, t);
     }
 }
 
