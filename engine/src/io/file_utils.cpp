@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 #include "stage/platform/log.h"
 
@@ -190,7 +191,8 @@ bool FileUtils::writeFileAtomically(const std::string& fullPath, const void* dat
         int err = errno;
         if (fd >= 0) ::close(fd);
         ::unlink(temp.c_str());
-        std::string why = std::string(step) + ": " + std::strerror(err);
+        // Runs on worker threads too: std::strerror may share a buffer.
+        std::string why = std::string(step) + ": " + std::generic_category().message(err);
         if (whyFailed)
             *whyFailed = why;
         else

@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 
 namespace stage {
 namespace {
@@ -87,7 +88,8 @@ void premultiplyRgba(std::vector<std::uint8_t>& rgba) {
 bool decodePngFile(const std::string& fullPath, DecodedPicture& out, std::string& why) {
     std::FILE* file = std::fopen(fullPath.c_str(), "rb");
     if (!file) {
-        why = "cannot open \"" + fullPath + "\" (" + std::strerror(errno) + ")";
+        // Runs on worker threads: std::strerror may share a buffer.
+        why = "cannot open \"" + fullPath + "\" (" + std::generic_category().message(errno) + ")";
         return false;
     }
     png_byte signature[8] = {};
