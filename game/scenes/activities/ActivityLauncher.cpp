@@ -11,11 +11,14 @@ bool isActivityAvailable(int index) {
     return !name.empty() && isSceneBuilt(name);
 }
 
+bool reportMissingActivity(int index) {
+    if (isActivityAvailable(index)) return false;
+    stage::log("activity %d is not available", index);
+    return true;
+}
+
 stage::Scene* createActivityScene(int index) {
-    if (!isActivityAvailable(index)) {
-        stage::log("activity %d is not available", index);
-        return nullptr;
-    }
+    if (reportMissingActivity(index)) return nullptr;
     return createSceneByName(activitySceneName(index));
 }
 

@@ -13,6 +13,10 @@ class Scene;
 // True when activity `index` exists in this build.
 bool isActivityAvailable(int index);
 
+// True, after logging "activity N is not available", when activity `index` is
+// not in this build: the caller then stays as it is, still answering.
+bool reportMissingActivity(int index);
+
 // The scene of activity `index`, autoreleased; null when it is not available
 // (logged as "activity N is not available") or could not be made.
 stage::Scene* createActivityScene(int index);

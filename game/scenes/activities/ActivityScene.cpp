@@ -262,11 +262,9 @@ void ActivityScene::goHome() {
 }
 
 void ActivityScene::goNext() {
-    if (!isActivityAvailable(info.nextIndex)) {
-        // This build lacks the next activity: the scene stays and keeps
-        // answering, and "cLevel" still names the activity that is showing.
+    if (reportMissingActivity(info.nextIndex)) {
+        // "cLevel" still names the activity that is showing.
         playEffect("sounds/selection.mp3", false);
-        stage::log("activity %d is not available", info.nextIndex);
         return;
     }
     leaveScene();

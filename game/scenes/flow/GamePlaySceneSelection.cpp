@@ -113,12 +113,8 @@ void GamePlaySceneSelection::onEnterTransitionDidFinish() {
 void GamePlaySceneSelection::onActivityButton(int index) {
     chosenIndex = index;
     if (busy || !isSceneTouchEnable()) return;
-    // An activity this build lacks: say so and keep the selection as it is
-    // (still answering), rather than leaving for a scene that cannot come.
-    if (!isActivityAvailable(index)) {
-        stage::log("activity %d is not available", index);
-        return;
-    }
+    // Not built: stay, rather than leave for a scene that cannot come.
+    if (reportMissingActivity(index)) return;
     stage::log("touch is working");
     busy = true;
     if (homeMenu) homeMenu->setEnabled(false);

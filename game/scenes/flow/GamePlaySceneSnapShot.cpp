@@ -89,11 +89,7 @@ void GamePlaySceneSnapShot::eventHandler(stage::Ref* sender) {
         dispatcher->removeAllEventListeners();
         runScene(MainMenu::createScene());
     } else if (sender && sender == replayItem.get()) {
-        if (!isActivityAvailable(kCrownMaking)) {
-            // Not in this build: the photo stays and keeps answering.
-            stage::log("activity %d is not available", kCrownMaking);
-            return;
-        }
+        if (reportMissingActivity(kCrownMaking)) return;
         replayItem->setEnabled(false);
         dispatcher->removeAllEventListeners();
         stopAllActions();

@@ -142,11 +142,12 @@ void LevelUp::leaveFor(int number) {
 
 void LevelUp::runSceneNumber(int n) {
     const int index = n - 1;
-    if (index < 0 || index > kLastActivityIndex + 1 || (index <= kLastActivityIndex && !isActivityAvailable(index))) {
-        // The panel stays, and "cLevel" still names the activity it ends.
+    if (index < 0 || index > kLastActivityIndex + 1) {
         stage::log("activity %d is not available", index);
         return;
     }
+    // The panel stays, and "cLevel" still names the activity it ends.
+    if (index <= kLastActivityIndex && reportMissingActivity(index)) return;
     // Crown making stores 0; so does the final photo that follows it.
     stage::Settings* settings = stage::Settings::getInstance();
     settings->setIntegerForKey("cLevel", index >= kLastActivityIndex ? 0 : index);
