@@ -178,7 +178,8 @@ Node* findPath(Node* root, const std::string& slashPath) {
     std::size_t start = 0;
     while (n && start <= slashPath.size()) {
         const std::size_t slash = slashPath.find('/', start);
-        const std::string name = slashPath.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const std::string name =
+            slashPath.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (!name.empty()) n = n->getChildByName(name);
         if (slash == std::string::npos) break;
         start = slash + 1;

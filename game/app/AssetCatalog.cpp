@@ -16,17 +16,10 @@ AssetRequirements adLoadingOverlayRequirements();
 
 const std::vector<AssetRequirements>& allAssetRequirements() {
     static const std::vector<AssetRequirements> all = {
-        splashRequirements(),
-        mainMenuRequirements(),
-        selectionRequirements(),
-        activitySceneRequirements(),
-        levelUpRequirements(),
-        gamePlaySceneHairWishRequirements(),
-        shopingRequirements(),
-        snapShotRequirements(),
-        exitMenuRequirements(),
-        mainAdRequirements(),
-        adLoadingOverlayRequirements(),
+        splashRequirements(),        mainMenuRequirements(),         selectionRequirements(),
+        activitySceneRequirements(), levelUpRequirements(),          gamePlaySceneHairWishRequirements(),
+        shopingRequirements(),       snapShotRequirements(),         exitMenuRequirements(),
+        mainAdRequirements(),        adLoadingOverlayRequirements(),
     };
     return all;
 }

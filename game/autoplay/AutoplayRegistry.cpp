@@ -9,8 +9,7 @@
 
 namespace {
 
-template <class T, class... Args>
-std::unique_ptr<SceneAutoplayer> make(Args... args) {
+template <class T, class... Args> std::unique_ptr<SceneAutoplayer> make(Args... args) {
     return std::make_unique<T>(std::move(args)...);
 }
 

@@ -41,8 +41,8 @@ public:
     void removeNodeFromScreen(stage::Node* node, float delay);
     void changeTexture(stage::Sprite* sprite, const std::string& fileName);
     // Frames "<prefix><n>.png": n = 1 … frameCount − 1, or frameCount − 1 … 0 when reversed.
-    void playAnimation(stage::Sprite* node, int frameCount, const std::string& prefix, float frameDelay,
-                       unsigned loops, bool reverse);
+    void playAnimation(stage::Sprite* node, int frameCount, const std::string& prefix, float frameDelay, unsigned loops,
+                       bool reverse);
 
     // --- sparkles and voices ---
     void randomSparkle(stage::Node* sparkle);

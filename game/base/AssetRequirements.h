@@ -8,15 +8,15 @@
 #include <vector>
 
 struct SceneFileNeeds {
-    std::string file;                      // e.g. "mainMenu.csb"
-    std::vector<std::string> nodePaths;    // "a/b" = child "b" of child "a" of the file's root
-    std::vector<std::string> animations;   // animation names of the file's timeline
+    std::string file;                     // e.g. "mainMenu.csb"
+    std::vector<std::string> nodePaths;   // "a/b" = child "b" of child "a" of the file's root
+    std::vector<std::string> animations;  // animation names of the file's timeline
 };
 
 struct AssetRequirements {
-    std::string scene;                     // the scene class, e.g. "MainMenu"
+    std::string scene;  // the scene class, e.g. "MainMenu"
     std::vector<SceneFileNeeds> sceneFiles;
-    std::vector<std::string> files;        // pictures, sounds, particle and shader files
+    std::vector<std::string> files;  // pictures, sounds, particle and shader files
 
     // Names built from a prefix and a number: prefix + first..last + suffix.
     static std::vector<std::string> numbered(const std::string& prefix, int first, int last,

@@ -103,7 +103,7 @@ void PixelCollision::PixelReaderNode::onDraw() {
     const int w = int(readSize.width), h = int(readSize.height);
     if (w <= 0 || h <= 0 || !pixelBuffer) return;
     stage::Director::getInstance()->getRenderer()->readPixels(int(readPoint.x), int(readPoint.y), w, h,
-                                                               pixelBuffer.get());
+                                                              pixelBuffer.get());
 }
 
 // ---- the instance ----
@@ -166,10 +166,8 @@ bool PixelCollision::collidesWithSprite(stage::Sprite* first, stage::Sprite* sec
 
 bool PixelCollision::collidesWithSprite(stage::Sprite* first, stage::Sprite* second, bool pixelPerfect) {
     if (!first || !second) return false;
-    const stage::Rect r1 =
-        first->getNodeToWorldTransform().apply(stage::Rect(Vec2::ZERO, first->getContentSize()));
-    const stage::Rect r2 =
-        second->getNodeToWorldTransform().apply(stage::Rect(Vec2::ZERO, second->getContentSize()));
+    const stage::Rect r1 = first->getNodeToWorldTransform().apply(stage::Rect(Vec2::ZERO, first->getContentSize()));
+    const stage::Rect r2 = second->getNodeToWorldTransform().apply(stage::Rect(Vec2::ZERO, second->getContentSize()));
     if (!r1.intersectsRect(r2)) return false;
     if (!pixelPerfect) return true;
     if (!solidColourProgram || !offscreenTarget || !pixelReader) return false;
@@ -185,8 +183,7 @@ bool PixelCollision::collidesWithSprite(stage::Sprite* first, stage::Sprite* sec
 
     pixelReader->setReadPoint(r.origin);
     pixelReader->setReadSize(r.size);
-    std::memset(pixelReader->getPixelBuffer(), 0,
-                std::size_t(std::max(0.0f, r.size.width * 4 * r.size.height)));
+    std::memset(pixelReader->getPixelBuffer(), 0, std::size_t(std::max(0.0f, r.size.width * 4 * r.size.height)));
     pixelReader->setGlobalZOrder(std::max(first->getGlobalZOrder(), second->getGlobalZOrder()));
     pixelReader->visit(renderer, stage::AffineTransform::IDENTITY, 255, stage::Color3B::WHITE);
 

@@ -20,8 +20,7 @@ class SceneFactory {
 public:
     // Allocates T, runs its creation step init(args...) and hands the layer to
     // the autorelease pool; null when allocation or the creation step fails.
-    template <class T, class... Args>
-    static T* createLayer(Args&&... args) {
+    template <class T, class... Args> static T* createLayer(Args&&... args) {
         T* layer = new (std::nothrow) T();
         if (!layer) return nullptr;
         if (!layer->init(std::forward<Args>(args)...)) {
@@ -35,8 +34,7 @@ public:
 
     // A new scene holding the layer from createLayer<T>(args...) as its only child;
     // null when the layer could not be made.
-    template <class T, class... Args>
-    static stage::Scene* createScene(Args&&... args) {
+    template <class T, class... Args> static stage::Scene* createScene(Args&&... args) {
         T* layer = createLayer<T>(std::forward<Args>(args)...);
         if (!layer) {
             stage::log("createScene: no scene, its layer could not be created");

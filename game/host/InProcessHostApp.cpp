@@ -56,8 +56,8 @@ struct InProcessHostApp::State {
 
     void queue(const std::shared_ptr<State>& self, double delay, std::string json) {
         const double due = clock + std::max(0.0, delay);
-        auto at = std::upper_bound(pending.begin(), pending.end(), due,
-                                   [](double d, const Reply& r) { return d < r.due; });
+        auto at =
+            std::upper_bound(pending.begin(), pending.end(), due, [](double d, const Reply& r) { return d < r.due; });
         pending.insert(at, Reply{due, std::move(json)});
         stage::Scheduler* scheduler = stage::Director::getInstance()->getScheduler();
         if (scheduler->isScheduled(timerKey, nullptr)) return;
@@ -65,16 +65,18 @@ struct InProcessHostApp::State {
         const std::string key = timerKey;
         scheduler->schedule(
             [weak, key](float dt) {
-                if (auto state = weak.lock()) state->tick(dt);
-                else stage::Director::getInstance()->getScheduler()->unschedule(key, nullptr);
+                if (auto state = weak.lock())
+                    state->tick(dt);
+                else
+                    stage::Director::getInstance()->getScheduler()->unschedule(key, nullptr);
             },
             nullptr, 0, timerKey);
     }
 
     void tick(float dt) {
         clock += dt;
-        auto end = std::find_if(pending.begin(), pending.end(),
-                                [this](const Reply& r) { return r.due > clock + 1e-9; });
+        auto end =
+            std::find_if(pending.begin(), pending.end(), [this](const Reply& r) { return r.due > clock + 1e-9; });
         std::vector<Reply> due(std::make_move_iterator(pending.begin()), std::make_move_iterator(end));
         pending.erase(pending.begin(), end);
         for (const Reply& r : due) {

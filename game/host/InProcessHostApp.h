@@ -25,7 +25,7 @@ struct InProcessHostOptions {
     double bannerDelay = 0;                 // seconds until the height report
     bool answerInterstitialRequest = true;  // reply "returnFromAD"
     double interstitialRequestDelay = 0;
-    double closeDelay = 1.0;                // seconds the interstitial shows before "onCloseReturn"
+    double closeDelay = 1.0;  // seconds the interstitial shows before "onCloseReturn"
 };
 
 class InProcessHostApp {
@@ -33,7 +33,7 @@ public:
     struct Message {
         bool toHost = true;  // false: the host's reply to the game
         std::string json;
-        double time = 0;     // game time (director's total time)
+        double time = 0;  // game time (director's total time)
     };
 
     explicit InProcessHostApp(InProcessHostOptions options = {});

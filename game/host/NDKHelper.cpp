@@ -38,8 +38,8 @@ void NDKHelper::PrintSelectorList() {
     stage::log("NDKHelper: %zu selectors", entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const NDKCallbackNode& e = entries[i];
-        stage::log("NDKHelper: [%zu] group \"%s\" name \"%s\" target %s", i, e.getGroup().c_str(),
-                   e.getName().c_str(), e.getTarget() ? "alive" : "gone");
+        stage::log("NDKHelper: [%zu] group \"%s\" name \"%s\" target %s", i, e.getGroup().c_str(), e.getName().c_str(),
+                   e.getTarget() ? "alive" : "gone");
     }
 }
 

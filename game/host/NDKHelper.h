@@ -20,9 +20,8 @@ public:
     static void AddSelector(const std::string& group, const std::string& name, SEL_CallFuncND selector,
                             stage::Node* target);
     // A member function of the target, called only while the target lives.
-    template <class T>
-    static void AddSelector(const std::string& group, const std::string& name,
-                            void (T::*method)(stage::Node*, stage::Ref*), T* target) {
+    template <class T> static void AddSelector(const std::string& group, const std::string& name,
+                                               void (T::*method)(stage::Node*, stage::Ref*), T* target) {
         AddSelector(
             group, name,
             [method](stage::Node* node, stage::Ref* data) {

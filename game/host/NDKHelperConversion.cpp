@@ -50,35 +50,35 @@ json_t* NDKHelper::GetJsonFromObject(stage::Ref* object) {
 stage::Ref* NDKHelper::GetObjectFromJson(json_t* json) {
     if (!json) return nullptr;
     switch (json_typeof(json)) {
-    case JSON_OBJECT: {
-        stage::Dictionary* dictionary = stage::Dictionary::create();
-        const char* key;
-        std::size_t keyLength;
-        json_t* value;
-        json_object_keylen_foreach(json, key, keyLength, value) {
-            dictionary->set(std::string(key, keyLength), GetObjectFromJson(value));
+        case JSON_OBJECT: {
+            stage::Dictionary* dictionary = stage::Dictionary::create();
+            const char* key;
+            std::size_t keyLength;
+            json_t* value;
+            json_object_keylen_foreach(json, key, keyLength, value) {
+                dictionary->set(std::string(key, keyLength), GetObjectFromJson(value));
+            }
+            return dictionary;
         }
-        return dictionary;
-    }
-    case JSON_ARRAY: {
-        stage::Array* array = stage::Array::create();
-        std::size_t index;
-        json_t* value;
-        json_array_foreach(json, index, value) { array->add(GetObjectFromJson(value)); }
-        return array;
-    }
-    case JSON_STRING:
-        return stage::String::create(std::string(json_string_value(json), json_string_length(json)));
-    case JSON_INTEGER:
-        return stage::String::create(std::to_string(json_integer_value(json)));
-    case JSON_REAL:
-        return stage::String::create(realText(json_real_value(json)));
-    case JSON_TRUE:
-        return stage::String::create("1");
-    case JSON_FALSE:
-        return stage::String::create("0");
-    case JSON_NULL:
-        return nullptr;
+        case JSON_ARRAY: {
+            stage::Array* array = stage::Array::create();
+            std::size_t index;
+            json_t* value;
+            json_array_foreach(json, index, value) { array->add(GetObjectFromJson(value)); }
+            return array;
+        }
+        case JSON_STRING:
+            return stage::String::create(std::string(json_string_value(json), json_string_length(json)));
+        case JSON_INTEGER:
+            return stage::String::create(std::to_string(json_integer_value(json)));
+        case JSON_REAL:
+            return stage::String::create(realText(json_real_value(json)));
+        case JSON_TRUE:
+            return stage::String::create("1");
+        case JSON_FALSE:
+            return stage::String::create("0");
+        case JSON_NULL:
+            return nullptr;
     }
     return nullptr;
 }

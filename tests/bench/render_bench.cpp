@@ -75,7 +75,8 @@ std::vector<Placement> placements() {
 
 AffineTransform spriteTransform(const Placement& p) {
     return AffineTransform::translation(p.x, p.y) * AffineTransform::rotationClockwise(p.rotation) *
-           AffineTransform::scale(p.scale, p.scale) * AffineTransform::translation(-kSpriteSide / 2.0f, -kSpriteSide / 2.0f);
+           AffineTransform::scale(p.scale, p.scale) *
+           AffineTransform::translation(-kSpriteSide / 2.0f, -kSpriteSide / 2.0f);
 }
 
 QuadDraw quadFor(Texture2D* tex, const AffineTransform& t) {
@@ -251,8 +252,7 @@ struct CaptureWorld {
 
 // Runs captures until the callback of each, one per iteration. `betweenFrames`
 // runs before each frame with the timing paused.
-template <typename BetweenFrames>
-void runCaptures(benchmark::State& state, BetweenFrames betweenFrames) {
+template <typename BetweenFrames> void runCaptures(benchmark::State& state, BetweenFrames betweenFrames) {
     CaptureWorld world;
     Director* d = Director::getInstance();
     int calls = 0, done = 0;

@@ -32,14 +32,17 @@ constexpr int kGroups = 100, kPerGroup = 19;  // 1 root + 100 groups + 1,900 spr
 std::string bigSceneText() {
     std::mt19937 rng(7);
     auto coord = [&](int max) { return std::to_string(int(rng() % unsigned(max))); };
-    std::string s = "{\n  \"frameRate\": 60,\n  \"root\": {\n    \"name\": \"big\",\n    \"size\": [640, 960],\n    \"children\": [\n";
+    std::string s =
+        "{\n  \"frameRate\": 60,\n  \"root\": {\n    \"name\": \"big\",\n    \"size\": [640, 960],\n    \"children\": "
+        "[\n";
     for (int g = 0; g < kGroups; ++g) {
-        s += "      {\n        \"name\": \"group_" + std::to_string(g) + "\",\n        \"position\": [" + coord(640) + ", " +
-             coord(960) + "],\n        \"z\": " + std::to_string(g % 3) + ",\n        \"children\": [\n";
+        s += "      {\n        \"name\": \"group_" + std::to_string(g) + "\",\n        \"position\": [" + coord(640) +
+             ", " + coord(960) + "],\n        \"z\": " + std::to_string(g % 3) + ",\n        \"children\": [\n";
         for (int i = 0; i < kPerGroup; ++i) {
-            s += "          { \"name\": \"item_" + std::to_string(i) + "\", \"picture\": \"pic_" + std::to_string(i % 4) +
-                 ".png\", \"position\": [" + coord(200) + ", " + coord(200) + "], \"scale\": 0.8, \"rotation\": " +
-                 coord(360) + ", \"opacity\": 230, \"z\": " + std::to_string(i % 5) + " }";
+            s += "          { \"name\": \"item_" + std::to_string(i) + "\", \"picture\": \"pic_" +
+                 std::to_string(i % 4) + ".png\", \"position\": [" + coord(200) + ", " + coord(200) +
+                 "], \"scale\": 0.8, \"rotation\": " + coord(360) +
+                 ", \"opacity\": 230, \"z\": " + std::to_string(i % 5) + " }";
             s += i + 1 < kPerGroup ? ",\n" : "\n";
         }
         s += "        ]\n      }";
@@ -47,7 +50,8 @@ std::string bigSceneText() {
     }
     s += "    ]\n  },\n  \"animations\": { \"inComing\": [0, 60], \"stay\": [61, 120] },\n  \"tracks\": {\n";
     for (int g = 0; g < kGroups; ++g) {
-        s += "    \"group_" + std::to_string(g) + "/item_0\": {\n      \"position\": [[0, [0, -200], \"cubicOut\"], [60, [0, 0]]],\n"
+        s += "    \"group_" + std::to_string(g) +
+             "/item_0\": {\n      \"position\": [[0, [0, -200], \"cubicOut\"], [60, [0, 0]]],\n"
              "      \"opacity\": [[0, 0], [30, 255]],\n      \"scale\": [[61, 1], [90, 1.1], [120, 1]]\n    }";
         s += g + 1 < kGroups ? ",\n" : "\n";
     }
@@ -92,9 +96,7 @@ Fixture& fixture() {
     return f;
 }
 
-void report(benchmark::State& state) {
-    state.counters["file_kB"] = double(fixture().text.size()) / 1024;
-}
+void report(benchmark::State& state) { state.counters["file_kB"] = double(fixture().text.size()) / 1024; }
 
 // What a game scene's creation does on a file seen for the first time: read, parse, build.
 void BM_LoadSceneFile_FirstTime(benchmark::State& state) {
@@ -161,19 +163,24 @@ std::size_t visit(od::value v) {
     if (v.type().get(t)) return 0;
     std::size_t n = 1;
     switch (t) {
-    case od::json_type::object:
-        for (auto field : v.get_object()) {
-            std::string_view k;
-            if (field.unescaped_key().get(k)) return n;
-            n += visit(field.value());
-        }
-        break;
-    case od::json_type::array:
-        for (auto element : v.get_array()) n += visit(element.value());
-        break;
-    case od::json_type::number: benchmark::DoNotOptimize(v.get_double().value_unsafe()); break;
-    case od::json_type::string: benchmark::DoNotOptimize(v.get_string().value_unsafe()); break;
-    default: break;
+        case od::json_type::object:
+            for (auto field : v.get_object()) {
+                std::string_view k;
+                if (field.unescaped_key().get(k)) return n;
+                n += visit(field.value());
+            }
+            break;
+        case od::json_type::array:
+            for (auto element : v.get_array()) n += visit(element.value());
+            break;
+        case od::json_type::number:
+            benchmark::DoNotOptimize(v.get_double().value_unsafe());
+            break;
+        case od::json_type::string:
+            benchmark::DoNotOptimize(v.get_string().value_unsafe());
+            break;
+        default:
+            break;
     }
     return n;
 }

@@ -21,7 +21,8 @@ FiniteTimeAction* mixedAction(int i, int* counter) {
             return Sequence::create({DelayTime::create(0.25f), CallFunc::create([counter] { ++*counter; }),
                                      ScaleTo::create(0.25f, 1.2f), ScaleTo::create(0.25f, 1.0f)});
         default:
-            return EaseExponentialInOut(Sequence::create({MoveBy::create(0.3f, Vec2(0, 15)), MoveBy::create(0.3f, Vec2(0, -15))}));
+            return EaseExponentialInOut(
+                Sequence::create({MoveBy::create(0.3f, Vec2(0, 15)), MoveBy::create(0.3f, Vec2(0, -15))}));
     }
 }
 
@@ -41,8 +42,8 @@ void BM_RunningActionsPerFrame(benchmark::State& state) {
     for (auto _ : state) scheduler->update(1.0f / 60);
     state.SetItemsProcessed(state.iterations() * count);
     // Seconds per action and frame.
-    state.counters["per_action"] =
-        benchmark::Counter(double(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_action"] = benchmark::Counter(double(state.iterations()) * count,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     benchmark::DoNotOptimize(callbacks);
     Director::destroyInstance();
 }

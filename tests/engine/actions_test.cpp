@@ -58,10 +58,11 @@ TEST_P(LongScript, NestedSequencesCarryLeftOverTime) {
     std::vector<double> fired;
     auto mark = [&] { return CallFunc::create([&] { fired.push_back(world.time()); }); };
     // 3 × (0.7 + 0.33 + (0.5 + 0.5) + 2.09) = 3 × 4.12 = 12.36
-    auto* cycle = Sequence::create({DelayTime::create(0.7f), mark(),
-                                    Sequence::create({DelayTime::create(0.33f), mark(),
-                                                      Sequence::create({DelayTime::create(0.5f), DelayTime::create(0.5f)})}),
-                                    DelayTime::create(2.09f), mark()});
+    auto* cycle =
+        Sequence::create({DelayTime::create(0.7f), mark(),
+                          Sequence::create({DelayTime::create(0.33f), mark(),
+                                            Sequence::create({DelayTime::create(0.5f), DelayTime::create(0.5f)})}),
+                          DelayTime::create(2.09f), mark()});
     node->runAction(Repeat::create(cycle, 3));
     world.advance(13);
     ASSERT_EQ(fired.size(), 9u);
@@ -91,7 +92,8 @@ TEST(FiniteTimeAction, StepReportsLeftOverOnceDone) {
 
 TEST_F(ActionsTest, RepeatForeverCarriesLeftOverIntoTheNextCycle) {
     int count = 0;
-    node->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.3f), CallFunc::create([&] { ++count; })})));
+    node->runAction(
+        RepeatForever::create(Sequence::create({DelayTime::create(0.3f), CallFunc::create([&] { ++count; })})));
     for (int frames : {1, 10, 89, 300}) {
         world.step(frames);
         EXPECT_EQ(count, int(std::floor(world.time() / 0.3 + 1e-4))) << world.time();
@@ -100,7 +102,8 @@ TEST_F(ActionsTest, RepeatForeverCarriesLeftOverIntoTheNextCycle) {
 
 TEST_F(ActionsTest, RepeatOfShortCyclesRunsSeveralPerFrame) {
     int count = 0;
-    node->runAction(Repeat::create(Sequence::create({DelayTime::create(0.01f), CallFunc::create([&] { ++count; })}), 10));
+    node->runAction(
+        Repeat::create(Sequence::create({DelayTime::create(0.01f), CallFunc::create([&] { ++count; })}), 10));
     world.step(1);  // 1/30 s holds three cycles
     EXPECT_EQ(count, 3);
     world.step(3);
@@ -112,8 +115,9 @@ TEST_F(ActionsTest, RepeatOfShortCyclesRunsSeveralPerFrame) {
 
 TEST_F(ActionsTest, IntervalActionsLandExactlyOnTheirGoal) {
     node->setPosition(3, 4);
-    node->runAction(Spawn::create({MoveTo::create(0.7f, Vec2(-1000, 960)), ScaleTo::create(0.7f, 0.3f, 0.6f),
-                                   RotateBy::create(0.7f, 180), FadeTo::create(0.7f, 17), TintTo::create(0.7f, 1, 2, 3)}));
+    node->runAction(
+        Spawn::create({MoveTo::create(0.7f, Vec2(-1000, 960)), ScaleTo::create(0.7f, 0.3f, 0.6f),
+                       RotateBy::create(0.7f, 180), FadeTo::create(0.7f, 17), TintTo::create(0.7f, 1, 2, 3)}));
     world.step(10);
     EXPECT_NE(node->getPosition(), Vec2(-1000, 960));  // still on its way
     world.step(20);
@@ -184,23 +188,21 @@ TEST(Easing, EndPointsAreExactAndMidpointsStandard) {
         EXPECT_NEAR(EaseAction::apply(c.curve, 0.25f), c.quarter, 1e-5);
         EXPECT_NEAR(EaseAction::apply(c.curve, 0.5f), c.half, 1e-5);
         // In-out curves mirror about the middle.
-        if (c.half == 0.5f) {
-            EXPECT_NEAR(EaseAction::apply(c.curve, 0.75f), 1 - c.quarter, 1e-5);
-        }
+        if (c.half == 0.5f) { EXPECT_NEAR(EaseAction::apply(c.curve, 0.75f), 1 - c.quarter, 1e-5); }
     }
 }
 
 // A sequence under an ease is driven by progress, which an overshooting
 // curve moves backwards now and then: callbacks still fire once, in order.
 TEST_F(ActionsTest, CallbacksInsideAnEasedSequenceFireOnceInOrder) {
-    for (auto curve : {EaseAction::Curve::BounceInOut, EaseAction::Curve::ExponentialInOut, EaseAction::Curve::CubicIn}) {
+    for (auto curve :
+         {EaseAction::Curve::BounceInOut, EaseAction::Curve::ExponentialInOut, EaseAction::Curve::CubicIn}) {
         std::vector<int> calls;
         auto call = [&](int i) { return CallFunc::create([&calls, i] { calls.push_back(i); }); };
         node->setPosition(0, 0);
         node->runAction(EaseAction::create(
             Sequence::create({DelayTime::create(0.02f), call(1), MoveBy::create(0.5f, Vec2(10, 0)), call(2),
-                              DelayTime::create(0.02f), call(3),
-                              MoveBy::create(0.5f, Vec2(0, 10)), call(4)}),
+                              DelayTime::create(0.02f), call(3), MoveBy::create(0.5f, Vec2(0, 10)), call(4)}),
             curve));
         world.advance(1.2);
         EXPECT_EQ(calls, (std::vector<int>{1, 2, 3, 4}));
@@ -228,8 +230,9 @@ TEST_F(ActionsTest, NodeRemovedMidSequenceIsNeverTouchedAgain) {
     Node* victim = Node::create();
     scene->addChild(victim);
     WeakPtr<Node> weak(victim);
-    victim->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create([victim] { victim->removeFromParent(); }),
-                                        MoveBy::create(1.0f, Vec2(5, 5)), CallFunc::create([&] { after = true; })}));
+    victim->runAction(
+        Sequence::create({DelayTime::create(0.1f), CallFunc::create([victim] { victim->removeFromParent(); }),
+                          MoveBy::create(1.0f, Vec2(5, 5)), CallFunc::create([&] { after = true; })}));
     world.advance(0.2);
     EXPECT_TRUE(weak.expired());  // nothing keeps it: parent and action manager let go
     world.advance(2);
@@ -238,10 +241,15 @@ TEST_F(ActionsTest, NodeRemovedMidSequenceIsNeverTouchedAgain) {
 
 TEST_F(ActionsTest, CallbackStoppingItsOwnSequenceEndsIt) {
     std::vector<int> calls;
-    node->runAction(Sequence::create({CallFunc::create([&] { calls.push_back(1); node->stopAllActions(); }),
+    node->runAction(Sequence::create({CallFunc::create([&] {
+                                          calls.push_back(1);
+                                          node->stopAllActions();
+                                      }),
                                       CallFunc::create([&] { calls.push_back(2); })}));
-    node->runAction(RepeatForever::create(Sequence::create(
-        {DelayTime::create(0.1f), CallFunc::create([&] { calls.push_back(3); node->stopAllActions(); })})));
+    node->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] {
+                                                                calls.push_back(3);
+                                                                node->stopAllActions();
+                                                            })})));
     world.advance(1);
     EXPECT_EQ(calls, (std::vector<int>{1}));  // the second action was stopped with the first
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
@@ -253,7 +261,8 @@ TEST_F(ActionsTest, CallbackRemovingSiblingsStopsTheirActions) {
     for (int i = 0; i < 5; ++i) {
         Node* s = Node::create();
         scene->addChild(s);
-        s->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.05f), CallFunc::create([&] { ++siblingSteps; })})));
+        s->runAction(RepeatForever::create(
+            Sequence::create({DelayTime::create(0.05f), CallFunc::create([&] { ++siblingSteps; })})));
         siblings.push_back(s);
     }
     node->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] {
@@ -276,7 +285,7 @@ TEST_F(ActionsTest, ActionsPauseOffStageAndTheManagerKeepsTheNode) {
     n->removeFromParentAndCleanup(false);
     held.reset();
     world.advance(1);
-    ASSERT_FALSE(weak.expired());  // retained by its running action
+    ASSERT_FALSE(weak.expired());             // retained by its running action
     EXPECT_NEAR(n->getPositionX(), 15, 0.5);  // paused while off stage
     scene->addChild(n);
     world.advance(1);

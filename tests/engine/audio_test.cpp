@@ -146,10 +146,10 @@ TEST_F(AudioTest, TheBackendGetsFullPathsAndItsOwnIds) {
     unsigned b = audio()->playEffect("sounds/success_1.mp3");
     audio()->pauseEffect(b);
     audio()->stopEffect(a);
-    audio()->stopEffect(a);        // already stopped: nothing more reaches the backend
+    audio()->stopEffect(a);          // already stopped: nothing more reaches the backend
     audio()->resumeEffect(missing);  // never played
     audio()->stopAllEffects();
-    audio()->resumeEffect(b);  // its effect was stopped with the rest
+    audio()->resumeEffect(b);                           // its effect was stopped with the rest
     audio()->playBackgroundMusic("nothing.mp3", true);  // replaces the track even though it cannot play
     EXPECT_FALSE(audio()->isBackgroundMusicPlaying());
 

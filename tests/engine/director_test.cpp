@@ -105,7 +105,8 @@ TEST(Director, ChangeAskedForDuringAFadeIsQueued) {
     world.step(5);
     d->replaceScene(RecordingScene::make("C", &log));
     world.step(10);  // A → B ends here; B → C starts
-    EXPECT_EQ(hooks(log), (std::vector<std::string>{"A.exitStart", "B.enter", "A.exit", "B.entered", "B.exitStart", "C.enter"}));
+    EXPECT_EQ(hooks(log),
+              (std::vector<std::string>{"A.exitStart", "B.enter", "A.exit", "B.entered", "B.exitStart", "C.enter"}));
     world.step(15);
     EXPECT_EQ(d->getRunningScene()->isRunning(), true);
     EXPECT_EQ(hooks(log).back(), "C.entered");
@@ -123,7 +124,8 @@ TEST(Director, ChangeFromAnActionCallbackCleansUpTheOldScene) {
     WeakPtr<Node> weakMover(mover);
     WeakPtr<Scene> weakA(a);
     mover->runAction(RepeatForever::create(MoveBy::create(1, Vec2(1, 0))));
-    a->runAction(Sequence::create({DelayTime::create(0.2f), CallFunc::create([&] { d->replaceScene(RecordingScene::make("B", &log)); })}));
+    a->runAction(Sequence::create(
+        {DelayTime::create(0.2f), CallFunc::create([&] { d->replaceScene(RecordingScene::make("B", &log)); })}));
     d->runWithScene(a);
     world.advance(0.2);
     const double asked = world.time();

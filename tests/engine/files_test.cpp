@@ -53,7 +53,7 @@ TEST_F(FilesTest, TheFirstFolderThatHoldsTheNameWins) {
         {{"misc", outside.path()}, "far.txt", "outside"},  // absolute folders are used as they are
         {{"misc"}, "sub/deep.txt", "deep"},
         {{"misc"}, "sub/../both.txt", "misc"},  // ".." that stays inside the folder is fine
-        {{}, outside / "far.txt", "outside"},    // absolute names too
+        {{}, outside / "far.txt", "outside"},   // absolute names too
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

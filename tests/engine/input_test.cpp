@@ -83,7 +83,9 @@ TEST_F(InputTest, OnlyClaimersHearTheRestAndSwallowingStopsTheBegan) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"claim without swallowing", true, false,
+        {"claim without swallowing",
+         true,
+         false,
          {"top.began", "below.began", "top.moved", "below.moved", "top.ended", "below.ended"}},
         {"claim and swallow", true, true, {"top.began", "top.moved", "top.ended"}},
         {"swallowing but not claiming", false, true, {"top.began", "below.began", "below.moved", "below.ended"}},
@@ -92,7 +94,8 @@ TEST_F(InputTest, OnlyClaimersHearTheRestAndSwallowingStopsTheBegan) {
         SCOPED_TRACE(c.what);
         dispatcher()->removeAllEventListeners();
         heard.clear();
-        dispatcher()->addEventListenerWithSceneGraphPriority(touchListener("top", c.topClaims, c.topSwallows), onScene(2));
+        dispatcher()->addEventListenerWithSceneGraphPriority(touchListener("top", c.topClaims, c.topSwallows),
+                                                             onScene(2));
         dispatcher()->addEventListenerWithSceneGraphPriority(touchListener("below", true), onScene(1));
         dispatcher()->addEventListenerWithSceneGraphPriority(touchListener("never", false), onScene(0));
         world.touchDown(Vec2(1, 1));

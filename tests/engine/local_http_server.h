@@ -130,8 +130,7 @@ private:
                 sendAll(fd, head(reply.body.size()) + reply.body);
                 break;
             case Reply::Mode::Stall:
-                while (waitReadable(fd) && ::recv(fd, buf, sizeof buf, 0) > 0) {
-                }
+                while (waitReadable(fd) && ::recv(fd, buf, sizeof buf, 0) > 0) {}
                 break;
             case Reply::Mode::CutShort:
                 sendAll(fd, head(reply.body.size() * 2) + reply.body);

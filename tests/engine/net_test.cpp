@@ -13,8 +13,8 @@
 #include "stage/platform/log.h"
 #include "stage/testing/world.h"
 
-using stage::DownloadError;
 using stage::Downloader;
+using stage::DownloadError;
 using stage::DownloadTask;
 using stage::HttpClient;
 using stage::HttpRequest;
@@ -135,9 +135,9 @@ TEST_F(NetTest, ACallbackMaySendTheNextRequest) {
 TEST_F(NetTest, OnlyHttpAddressesAreFetched) {
     LocalHttpServer server(echo());
     const std::string port = std::to_string(server.port());
-    const std::vector<std::string> urls{"ftp://127.0.0.1:" + port + "/x", "file:///etc/passwd", "",
-                                        "gopher://127.0.0.1:" + port, "127.0.0.1:" + port + "/x",
-                                        "httpx://127.0.0.1:" + port};
+    const std::vector<std::string> urls{
+        "ftp://127.0.0.1:" + port + "/x", "file:///etc/passwd",       "",
+        "gopher://127.0.0.1:" + port,     "127.0.0.1:" + port + "/x", "httpx://127.0.0.1:" + port};
     for (const std::string& url : urls) {
         SCOPED_TRACE(url);
         Seen seen;
@@ -259,7 +259,8 @@ TEST_F(DownloaderTest, AFileIsWrittenUnderATemporaryNameAndRenamedWhenWhole) {
     downloader->batchDownloadAsync({{server.url("/img.png"), path, "the address"}}, "exitLoader");
 
     // Half of it has arrived: only the temporary file exists.
-    ASSERT_TRUE(stepUntil([&] { return !progress.empty() && progress.back().first >= std::int64_t(bytes.size() / 2); }));
+    ASSERT_TRUE(
+        stepUntil([&] { return !progress.empty() && progress.back().first >= std::int64_t(bytes.size() / 2); }));
     ASSERT_TRUE(vc_test::exists(path + ".tmp"));
     EXPECT_GT(std::filesystem::file_size(path + ".tmp"), 0u);
     EXPECT_FALSE(vc_test::exists(path));
@@ -313,18 +314,15 @@ TEST_F(DownloaderTest, AFailedUnitReportsOnceAndLeavesTheOldFileAlone) {
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto it = std::find_if(errors.begin(), errors.end(), [&](const DownloadError& e) { return e.task.customId == c.name; });
+        auto it = std::find_if(errors.begin(), errors.end(),
+                               [&](const DownloadError& e) { return e.task.customId == c.name; });
         ASSERT_NE(it, errors.end());
         EXPECT_EQ(it->code, c.code);
         EXPECT_EQ(it->task.batchTag, "promotionLoader");
         EXPECT_EQ(it->task.srcUrl, c.url);
         EXPECT_FALSE(it->message.empty());
-        if (c.code == DownloadError::Code::HttpStatus) {
-            EXPECT_EQ(it->httpStatus, 404);
-        }
-        if (c.name.find('/') == std::string::npos) {
-            EXPECT_EQ(vc_test::readFile(dest(c.name)), "old picture");
-        }
+        if (c.code == DownloadError::Code::HttpStatus) { EXPECT_EQ(it->httpStatus, 404); }
+        if (c.name.find('/') == std::string::npos) { EXPECT_EQ(vc_test::readFile(dest(c.name)), "old picture"); }
         EXPECT_FALSE(vc_test::exists(dest(c.name) + ".tmp"));
     }
 }

@@ -175,9 +175,7 @@ TEST(ParticlePackTest, EveryCommittedParticleFileReadsAndFindsItsPicture) {
         RefPtr<ParticleSystem> p = ParticleSystem::create(asked);
         ASSERT_NE(p.get(), nullptr) << asked;
         EXPECT_GT(p->config().maxParticles, 0) << asked;
-        if (!p->config().picture.empty()) {
-            EXPECT_NE(p->getTexture(), ParticleSystem::softDotTexture()) << asked;
-        }
+        if (!p->config().picture.empty()) { EXPECT_NE(p->getTexture(), ParticleSystem::softDotTexture()) << asked; }
     }
     EXPECT_TRUE(stage::Log::lines().empty()) << stage::Log::lines().front();
     EXPECT_GE(files, 11u);

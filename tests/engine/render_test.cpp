@@ -105,9 +105,9 @@ long coveredCount(const RenderTarget& t) {
     const int d[4] = {got.r - want.r, got.g - want.g, got.b - want.b, got.a - want.a};
     for (int v : d)
         if (std::abs(v) > tolerance)
-            return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b)
-                                                 << "," << int(got.a) << ") want (" << int(want.r) << ","
-                                                 << int(want.g) << "," << int(want.b) << "," << int(want.a) << ")";
+            return ::testing::AssertionFailure()
+                   << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << "," << int(got.a) << ") want ("
+                   << int(want.r) << "," << int(want.g) << "," << int(want.b) << "," << int(want.a) << ")";
     return ::testing::AssertionSuccess();
 }
 
@@ -136,10 +136,14 @@ TEST_F(RenderTest, QuadTransformsLandOnTheExpectedPixels) {
         {"scale 2", AffineTransform::translation(4, 2) * AffineTransform::scale(2, 2), {4, 2, 20, 18}, {8, 14}},
         {"scale x only", AffineTransform::translation(1, 1) * AffineTransform::scale(3, 1), {1, 1, 25, 9}, {7, 7}},
         // 90° clockwise about the origin: (x, y) → (y, −x); the top-left quadrant goes to the top right.
-        {"rotation 90", AffineTransform::translation(10, 20) * AffineTransform::rotationClockwise(90),
-         {10, 12, 18, 20}, {16, 18}},
-        {"rotation 180", AffineTransform::translation(20, 20) * AffineTransform::rotationClockwise(180),
-         {12, 12, 20, 20}, {18, 14}},
+        {"rotation 90",
+         AffineTransform::translation(10, 20) * AffineTransform::rotationClockwise(90),
+         {10, 12, 18, 20},
+         {16, 18}},
+        {"rotation 180",
+         AffineTransform::translation(20, 20) * AffineTransform::rotationClockwise(180),
+         {12, 12, 20, 20},
+         {18, 14}},
         {"mirror x", AffineTransform::translation(16, 0) * AffineTransform::scale(-1, 1), {8, 0, 16, 8}, {14, 6}},
     };
     for (const auto& c : cases) {
@@ -213,7 +217,7 @@ TEST_F(RenderTest, TintAndOpacityMultiplyThePremultipliedTexel) {
         {{200, 100, 50, 255}, {100, 200, 255, 64}, {40, 80, 120, 255}},
         {{100, 50, 25, 128}, {255, 255, 255, 255}, {0, 0, 200, 255}},  // premultiplied half alpha
         {{100, 50, 25, 128}, {255, 0, 255, 200}, {90, 90, 90, 180}},
-        {{200, 100, 50, 255}, {255, 255, 255, 0}, {10, 20, 30, 255}},   // opacity 0 leaves the target
+        {{200, 100, 50, 255}, {255, 255, 255, 0}, {10, 20, 30, 255}},  // opacity 0 leaves the target
     };
     for (const auto& c : cases) {
         RenderTarget t = target(4, 4, c.dst);

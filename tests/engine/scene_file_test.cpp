@@ -107,7 +107,6 @@ TEST_F(SceneFileTest, AnInstanceThatFailsGivesAnEmptyNodeAndALogLine) {
     const auto lines = vc_test::ContentWorld::linesWith("nothere.csb");
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find("node \"broken\""), std::string::npos) << lines.back();
-
 }
 
 TEST_F(SceneFileTest, RecursiveInstancingStopsWithAnEmptyNode) {
@@ -118,7 +117,8 @@ TEST_F(SceneFileTest, RecursiveInstancingStopsWithAnEmptyNode) {
     EXPECT_EQ(toA->getChildrenCount(), 0u);
     EXPECT_EQ(vc_test::ContentWorld::linesWith("instances itself").size(), 1u);
 
-    Node* self = SceneFile::createNodeFromText(R"({"root": {"children": [{"type": "instance", "name": "me", "file": "loop_a.csb"}]}})", "outer");
+    Node* self = SceneFile::createNodeFromText(
+        R"({"root": {"children": [{"type": "instance", "name": "me", "file": "loop_a.csb"}]}})", "outer");
     ASSERT_NE(self, nullptr);
     EXPECT_NE(findPath(self, "me/toB/toA"), nullptr);
 }
@@ -181,7 +181,8 @@ TEST_F(SceneFileTest, BadTextNamesTheLineAndTheReason) {
     } cases[] = {
         {"{\n  \"root\": {\n    \"name\": \"x\",,\n  }\n}", 3, "string or '}' expected"},
         {"{\n  \"root\": {\n    \"position\": \"left\"\n  }\n}", 3, "\"position\" of the root node must be [x, y]"},
-        {"{\n  \"root\": { \"name\": \"n\",\n    \"opacity\": true }\n}", 3, "\"opacity\" of node \"n\" must be a number"},
+        {"{\n  \"root\": { \"name\": \"n\",\n    \"opacity\": true }\n}", 3,
+         "\"opacity\" of node \"n\" must be a number"},
         {"{\n  \"root\": {\n    \"type\": \"spritee\"\n  }\n}", 3, "unknown node type \"spritee\""},
         {"{ \"root\": {},\n  \"animations\": { \"a\": [10, 5] } }", 2, "animation \"a\" needs 0 <= start <= end"},
         {"{ \"tracks\": { \"n\": { \"position\":\n  [[0, [1, 2], \"bouncy\"]] } } }", 2, "unknown ease \"bouncy\""},
@@ -235,10 +236,12 @@ TEST_F(SceneFileTest, DescribeListsNodePathsAnimationsAndFiles) {
     auto has = [](const std::vector<std::string>& v, const std::string& s) {
         return std::find(v.begin(), v.end(), s) != v.end();
     };
-    for (const char* path : {"panel", "panel/btn_0", "mainGirl", "mainGirl/body/head/blink", "friend/body/head/hat/feather", "broken"})
+    for (const char* path :
+         {"panel", "panel/btn_0", "mainGirl", "mainGirl/body/head/blink", "friend/body/head/hat/feather", "broken"})
         EXPECT_TRUE(has(contents.nodePaths, path)) << path;
     EXPECT_FALSE(has(contents.nodePaths, "room"));
-    for (const char* file : {"pics/red.png", "pics/missing.png", "girl.csb", "spark.plist", "nothere.csb", "hat.csb", "pics/blue.png"})
+    for (const char* file :
+         {"pics/red.png", "pics/missing.png", "girl.csb", "spark.plist", "nothere.csb", "hat.csb", "pics/blue.png"})
         EXPECT_TRUE(has(contents.referencedFiles, file)) << file;
 
     ASSERT_TRUE(SceneFile::describe("anim.csb", contents, error)) << error;

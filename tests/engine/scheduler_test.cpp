@@ -26,9 +26,7 @@ TEST(Scheduler, IntervalFunctionsRunAsOftenAsTheIntervalFits) {
     const Case cases[] = {
         {0.01f, 1.0 / 30, 1, 3},     // the spa's movers: three per frame
         {0.01f, 1.0 / 30, 30, 100},  // left-over carried: a tenth call every three frames
-        {0.1f, 1.0 / 30, 31, 10},
-        {0.25f, 0.1, 10, 4},
-        {0.0f, 1.0 / 30, 30, 30},    // 0 = once per frame
+        {0.1f, 1.0 / 30, 31, 10},   {0.25f, 0.1, 10, 4}, {0.0f, 1.0 / 30, 30, 30},  // 0 = once per frame
         {0.5f, 1.0 / 7, 3, 0},
     };
     for (const Case& c : cases) {
@@ -36,12 +34,15 @@ TEST(Scheduler, IntervalFunctionsRunAsOftenAsTheIntervalFits) {
         OnStage s(c.frame);
         int calls = 0;
         float lastArg = -1;
-        s.node->schedule([&](float dt) { ++calls; lastArg = dt; }, c.interval, "mover");
+        s.node->schedule(
+            [&](float dt) {
+                ++calls;
+                lastArg = dt;
+            },
+            c.interval, "mover");
         s.world.step(c.frames);
         EXPECT_EQ(calls, c.expected);
-        if (c.interval > 0 && calls > 0) {
-            EXPECT_FLOAT_EQ(lastArg, c.interval);
-        }
+        if (c.interval > 0 && calls > 0) { EXPECT_FLOAT_EQ(lastArg, c.interval); }
     }
 }
 
@@ -120,9 +121,8 @@ TEST(Scheduler, ScheduleUpdateCallsTheNodesUpdate) {
 TEST(Scheduler, TasksPostedFromAnotherThreadRunAtTheNextFrame) {
     OnStage s;
     std::vector<int> order;
-    std::thread worker([&] {
-        Director::getInstance()->getScheduler()->performFunctionInMainThread([&] { order.push_back(1); });
-    });
+    std::thread worker(
+        [&] { Director::getInstance()->getScheduler()->performFunctionInMainThread([&] { order.push_back(1); }); });
     worker.join();
     s.node->schedule([&](float) { order.push_back(2); }, 0, "tick");
     EXPECT_TRUE(order.empty());

@@ -144,10 +144,10 @@ TEST_F(SettingsTest, APartialTemporaryFileFromACrashChangesNothing) {
 
 TEST_F(SettingsTest, ADamagedFileGivesDefaultsOneLogLineAndIsKeptAside) {
     const std::string cases[] = {
-        "",                               // empty
-        "{\"cLevel\": 3, \"touchSt",      // cut short
-        "[1, 2, 3]",                      // not an object
-        "cLevel=3",                       // not JSON
+        "",                                        // empty
+        "{\"cLevel\": 3, \"touchSt",               // cut short
+        "[1, 2, 3]",                               // not an object
+        "cLevel=3",                                // not JSON
         std::string("\x89PNG\r\n\x1a\n\0\0", 10),  // not text
     };
     for (const std::string& damaged : cases) {

@@ -56,7 +56,8 @@ void writePng(const std::string& path, const PngPicture& pic) {
     png_write_info(png, info);
     std::size_t stride = pic.rows.size() / std::size_t(pic.height);
     std::vector<png_bytep> rows;
-    for (int y = 0; y < pic.height; ++y) rows.push_back(const_cast<png_bytep>(pic.rows.data()) + stride * std::size_t(y));
+    for (int y = 0; y < pic.height; ++y)
+        rows.push_back(const_cast<png_bytep>(pic.rows.data()) + stride * std::size_t(y));
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -91,13 +92,21 @@ TEST_F(TextureTest, EveryKindOfPngBecomesPremultipliedRgba) {
         {"rgb", {2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 250, 251, 252}}, {1, 2, 3, 255, 250, 251, 252, 255}},
         {"gray", {2, 1, PNG_COLOR_TYPE_GRAY, 8, {0, 200}}, {0, 0, 0, 255, 200, 200, 200, 255}},
         {"gray+alpha", {1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {100, 128}}, {50, 50, 50, 128}},
-        {"gray 1 bit", {3, 1, PNG_COLOR_TYPE_GRAY, 1, {0b10100000}}, {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255}},
+        {"gray 1 bit",
+         {3, 1, PNG_COLOR_TYPE_GRAY, 1, {0b10100000}},
+         {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255}},
         {"palette+alpha",
          {2, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1}, {{255, 0, 0}, {0, 0, 255}}, {128}},
          {128, 0, 0, 128, 0, 0, 255, 255}},
-        {"palette 4 bit", {2, 1, PNG_COLOR_TYPE_PALETTE, 4, {0x10}, {{9, 8, 7}, {1, 2, 3}}}, {1, 2, 3, 255, 9, 8, 7, 255}},
+        {"palette 4 bit",
+         {2, 1, PNG_COLOR_TYPE_PALETTE, 4, {0x10}, {{9, 8, 7}, {1, 2, 3}}},
+         {1, 2, 3, 255, 9, 8, 7, 255}},
         {"rgba 16 bit",
-         {2, 1, PNG_COLOR_TYPE_RGBA, 16, {0xff, 0xff, 0, 0, 0x80, 0x80, 0xff, 0xff, 0, 0, 0xff, 0xff, 0, 0, 0x80, 0x80}},
+         {2,
+          1,
+          PNG_COLOR_TYPE_RGBA,
+          16,
+          {0xff, 0xff, 0, 0, 0x80, 0x80, 0xff, 0xff, 0, 0, 0xff, 0xff, 0, 0, 0x80, 0x80}},
          {255, 0, 128, 255, 0, 128, 0, 128}},
         {"rgb with a key colour",
          {2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6}, {}, {}, {0, 1, 2, 3, 0}, true},
@@ -145,12 +154,8 @@ TEST_F(TextureTest, AnUndecodableFileGivesNullAndOneLogLine) {
         const char* name;
         std::string bytes;
     } cases[] = {
-        {"text.png", "this is not a picture"},
-        {"empty.png", ""},
-        {"signature-only.png", png.substr(0, 8)},
-        {"cut.png", png.substr(0, png.size() / 2)},
-        {"flipped.png", flipped},
-        {"header-only.png", png.substr(0, 33)},
+        {"text.png", "this is not a picture"},      {"empty.png", ""},        {"signature-only.png", png.substr(0, 8)},
+        {"cut.png", png.substr(0, png.size() / 2)}, {"flipped.png", flipped}, {"header-only.png", png.substr(0, 33)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

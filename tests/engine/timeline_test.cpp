@@ -71,11 +71,11 @@ TEST_F(TimelineTest, LoopingWrapsAndCarriesTheLeftOver) {
         int steps;
         float frame;  // expected frame within [0, 60)
     } cases[] = {
-        {1.0f / 60, 75, 15},   // 1.25 s
-        {1.0f / 30, 60, 0},    // exactly two rounds: back on the first frame
-        {0.4f, 3, 12},         // 1.2 s: one wrap with 12 frames carried
-        {0.25f, 9, 15},        // 2.25 s
-        {2.5f, 1, 30},         // a frame longer than two rounds
+        {1.0f / 60, 75, 15},  // 1.25 s
+        {1.0f / 30, 60, 0},   // exactly two rounds: back on the first frame
+        {0.4f, 3, 12},        // 1.2 s: one wrap with 12 frames carried
+        {0.25f, 9, 15},       // 2.25 s
+        {2.5f, 1, 30},        // a frame longer than two rounds
     };
     for (const Case& c : cases) {
         timeline->play("move", true);

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)ready;
     std::string error;
-    auto config = stage::ParticleConfig::fromText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.plist", error);
+    auto config = stage::ParticleConfig::fromText(std::string_view(reinterpret_cast<const char*>(data), size),
+                                                  "fuzz.plist", error);
     if (config) {
         stage::RefPtr<stage::ParticleSystem> system = stage::ParticleSystem::createWithConfig(config);
         stage::Renderer renderer;

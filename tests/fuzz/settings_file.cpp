@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (s->getIntegerForKey("cLevel", -1) != level || s->getBoolForKey("touchState", false) != gate ||
         s->getStringForKey("rulesMetaResponce", "NULL") != text)
         std::abort();
-    if (stage::Log::lines().size() > 1) std::abort();  // a damaged file was logged at most once, and only the first time
+    if (stage::Log::lines().size() > 1)
+        std::abort();  // a damaged file was logged at most once, and only the first time
     stage::Settings::destroyInstance();
     return 0;
 }

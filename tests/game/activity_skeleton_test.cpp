@@ -124,7 +124,8 @@ std::vector<std::string> effectsSince(const World& world, std::size_t from) {
 
 // The straight-alpha colour of one pixel of a texture ((0, 0) top left).
 stage::Color4B pixelOf(const stage::Texture2D* texture, int x, int y) {
-    const std::uint8_t* p = texture->getPixels().data() + (std::size_t(y) * std::size_t(texture->getPixelsWide()) + std::size_t(x)) * 4;
+    const std::uint8_t* p =
+        texture->getPixels().data() + (std::size_t(y) * std::size_t(texture->getPixelsWide()) + std::size_t(x)) * 4;
     return {p[0], p[1], p[2], p[3]};
 }
 
@@ -159,7 +160,8 @@ protected:
           "tracks": {"btn_0": {"scale": [[0, 0], [10, 1]]}}
         })");
         stage::FileUtils* files = stage::FileUtils::getInstance();
-        for (const char* path : {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"}) files->addSearchPath(path);
+        for (const char* path : {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"})
+            files->addSearchPath(path);
         files->addSearchPath(assets.root());
         world.settings().setBoolForKey("soundState", true);
     }
@@ -232,13 +234,9 @@ TEST_P(Entering, PlacesControlsParticlesAndTimelinesAsTheTableSays) {
     ASSERT_NE(probe->princessNode, nullptr);
     EXPECT_EQ(probe->princessNode->getNumberOfRunningActions(), row.singlePrincessTimeline ? 1u : 2u);
     EXPECT_EQ(probe->hintNode != nullptr, row.handHint);
-    if (probe->hintNode) {
-        EXPECT_EQ(probe->hintNode->getNumberOfRunningActions(), 1u);
-    }
+    if (probe->hintNode) { EXPECT_EQ(probe->hintNode->getNumberOfRunningActions(), 1u); }
     EXPECT_EQ(probe->toolPanel != nullptr, row.toolPanel != nullptr);
-    if (probe->toolPanel) {
-        EXPECT_EQ(probe->toolPanel->getNumberOfRunningActions(), 1u);
-    }
+    if (probe->toolPanel) { EXPECT_EQ(probe->toolPanel->getNumberOfRunningActions(), 1u); }
     EXPECT_EQ(probe->photoFrame != nullptr, row.capture.present);
     if (probe->photoFrame) {
         EXPECT_EQ(probe->photoFrame->getLocalZOrder(), 3);
@@ -247,13 +245,12 @@ TEST_P(Entering, PlacesControlsParticlesAndTimelinesAsTheTableSays) {
 
     // Entry finished: the voice, the blinking, the scene's own sequence.
     EXPECT_TRUE(world.effectPlayed("play_" + std::to_string(row.index) + ".mp3"));
-    stage::Timeline* blinking = row.singlePrincessTimeline ? probe->princessTimeline.get() : probe->princessTimelineB.get();
+    stage::Timeline* blinking =
+        row.singlePrincessTimeline ? probe->princessTimeline.get() : probe->princessTimelineB.get();
     ASSERT_NE(blinking, nullptr);
     EXPECT_EQ(blinking->getCurrentAnimationName(), "blinking");
     EXPECT_TRUE(blinking->isLooping());
-    if (row.singlePrincessTimeline) {
-        EXPECT_EQ(probe->princessTimelineB, nullptr);
-    }
+    if (row.singlePrincessTimeline) { EXPECT_EQ(probe->princessTimelineB, nullptr); }
     EXPECT_EQ(probe->entrySequences, 1);
     EXPECT_EQ(probe->isSceneTouchEnable(), !row.closeGateOnEntry);
 }
@@ -305,15 +302,14 @@ TEST_P(TouchRefused, NeitherButtonsNorTheSceneReact) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TouchRefused,
-    ::testing::Values(
-        Refusal{"GateClosedHome", 6, [](SkeletonProbe* p) { p->disableSceneTouch(); },
-                [](SkeletonProbe* p) -> stage::Node* { return p->homeButton.get(); }},
-        Refusal{"GateClosedNext", 6, [](SkeletonProbe* p) { p->disableSceneTouch(); },
-                [](SkeletonProbe* p) -> stage::Node* { return p->nextButton.get(); }},
-        Refusal{"BusyHome", 6, [](SkeletonProbe* p) { p->busy = true; },
-                [](SkeletonProbe* p) -> stage::Node* { return p->homeButton.get(); }},
-        Refusal{"BusyCapture", 6, [](SkeletonProbe* p) { p->busy = true; },
-                [](SkeletonProbe* p) -> stage::Node* { return p->captureButton.get(); }}),
+    ::testing::Values(Refusal{"GateClosedHome", 6, [](SkeletonProbe* p) { p->disableSceneTouch(); },
+                              [](SkeletonProbe* p) -> stage::Node* { return p->homeButton.get(); }},
+                      Refusal{"GateClosedNext", 6, [](SkeletonProbe* p) { p->disableSceneTouch(); },
+                              [](SkeletonProbe* p) -> stage::Node* { return p->nextButton.get(); }},
+                      Refusal{"BusyHome", 6, [](SkeletonProbe* p) { p->busy = true; },
+                              [](SkeletonProbe* p) -> stage::Node* { return p->homeButton.get(); }},
+                      Refusal{"BusyCapture", 6, [](SkeletonProbe* p) { p->busy = true; },
+                              [](SkeletonProbe* p) -> stage::Node* { return p->captureButton.get(); }}),
     [](const auto& test) { return std::string(test.param.name); });
 
 struct ScaleZeroButton {
@@ -343,7 +339,8 @@ INSTANTIATE_TEST_SUITE_P(
     Buttons, ScaleZero,
     ::testing::Values(
         ScaleZeroButton{"HairWishCapture", 0, [](SkeletonProbe* p) -> stage::Node* { return p->captureButton.get(); }},
-        ScaleZeroButton{"CrownMakingCapture", 9, [](SkeletonProbe* p) -> stage::Node* { return p->captureButton.get(); }},
+        ScaleZeroButton{"CrownMakingCapture", 9,
+                        [](SkeletonProbe* p) -> stage::Node* { return p->captureButton.get(); }},
         ScaleZeroButton{"CrownMakingNext", 9, [](SkeletonProbe* p) -> stage::Node* { return p->nextButton.get(); }}),
     [](const auto& test) { return std::string(test.param.name); });
 
@@ -435,9 +432,9 @@ TEST_F(PhotoStep, OnASqueezedLayerTheHiddenButtonTakesAnUnsqueezedPhoto) {
     EXPECT_FALSE(probe->isSceneTouchEnable());
     EXPECT_FLOAT_EQ(probe->getScaleX(), 1.0f);
     EXPECT_FLOAT_EQ(probe->getScaleY(), 1.0f);
-    for (stage::Node* control : {static_cast<stage::Node*>(probe->homeButton.get()), static_cast<stage::Node*>(probe->nextButton.get()),
-                                 static_cast<stage::Node*>(probe->captureButton.get()),
-                                 static_cast<stage::Node*>(probe->getSoundMenu())})
+    for (stage::Node* control :
+         {static_cast<stage::Node*>(probe->homeButton.get()), static_cast<stage::Node*>(probe->nextButton.get()),
+          static_cast<stage::Node*>(probe->captureButton.get()), static_cast<stage::Node*>(probe->getSoundMenu())})
         EXPECT_FALSE(control->isVisible());
     EXPECT_EQ(Director::getInstance()->getTextureCache()->size(), 0u);
 
@@ -455,9 +452,9 @@ TEST_F(PhotoStep, OnASqueezedLayerTheHiddenButtonTakesAnUnsqueezedPhoto) {
     EXPECT_FALSE(probe->homeButton->isVisible());
     world.advance(0.3);
     EXPECT_TRUE(probe->isSceneTouchEnable());
-    for (stage::Node* control : {static_cast<stage::Node*>(probe->homeButton.get()), static_cast<stage::Node*>(probe->nextButton.get()),
-                                 static_cast<stage::Node*>(probe->captureButton.get()),
-                                 static_cast<stage::Node*>(probe->getSoundMenu())})
+    for (stage::Node* control :
+         {static_cast<stage::Node*>(probe->homeButton.get()), static_cast<stage::Node*>(probe->nextButton.get()),
+          static_cast<stage::Node*>(probe->captureButton.get()), static_cast<stage::Node*>(probe->getSoundMenu())})
         EXPECT_TRUE(control->isVisible());
     EXPECT_FLOAT_EQ(probe->getScaleY(), 0.8f);
     EXPECT_TRUE(probe->endSceneParticle->isActive());
@@ -476,8 +473,8 @@ TEST_F(PhotoStep, TheFrameShowsEachNewPhotoAlthoughTheNameStaysTheSame) {
         stepToPhotoCallback();
         stage::Texture2D* shown = probe->photoPicture->getTexture();
         EXPECT_NE(shown, nullptr);
-        const stage::Color4B centre = shown ? pixelOf(shown, shown->getPixelsWide() / 2, shown->getPixelsHigh() / 4)
-                                            : stage::Color4B{};
+        const stage::Color4B centre =
+            shown ? pixelOf(shown, shown->getPixelsWide() / 2, shown->getPixelsHigh() / 4) : stage::Color4B{};
         world.advance(3.6);
         return centre;
     };
@@ -585,14 +582,13 @@ TEST_P(ItemFlight, FliesFromSourceToTargetThenRewards) {
     EXPECT_NEAR(burst->getPosition().x, end.x, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scenes, ItemFlight,
-    ::testing::Values(Flight{"HairColour", 6, 0, 0, 0.3f, 0.6f, 0, true},
-                      Flight{"MakeUpCategory2MovesRight", 7, 2, 2, 0.5f, 0.7f, 25, false},
-                      Flight{"DressUpWideCategory", 8, 1, 1, 0.5f, 0.7f, 0, false},
-                      Flight{"DressUpOtherCategory", 8, 2, 0, 0.2f, 0.3f, 25, false},
-                      Flight{"CrownMaking", 9, 3, 0, 0.3f, 0.6f, 0, true}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Scenes, ItemFlight,
+                         ::testing::Values(Flight{"HairColour", 6, 0, 0, 0.3f, 0.6f, 0, true},
+                                           Flight{"MakeUpCategory2MovesRight", 7, 2, 2, 0.5f, 0.7f, 25, false},
+                                           Flight{"DressUpWideCategory", 8, 1, 1, 0.5f, 0.7f, 0, false},
+                                           Flight{"DressUpOtherCategory", 8, 2, 0, 0.2f, 0.3f, 25, false},
+                                           Flight{"CrownMaking", 9, 3, 0, 0.3f, 0.6f, 0, true}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // ---- item grid ----
 

@@ -101,11 +101,12 @@ TEST_P(SceneChangeFade, FadesForHalfASecond) {
     EXPECT_NEAR(to->entryFinishedAt - to->enteredAt, 0.5, world.frame() + 1e-6);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothOperations, SceneChangeFade,
-                         ::testing::Values(SceneChange{"runScene", [](Animations* a, stage::Scene* s) { a->runScene(s); }},
-                                           SceneChange{"runWithInterScene",
-                                                       [](Animations* a, stage::Scene* s) { a->runWithInterScene(s); }}),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    BothOperations, SceneChangeFade,
+    ::testing::Values(SceneChange{"runScene", [](Animations* a, stage::Scene* s) { a->runScene(s); }},
+                      SceneChange{"runWithInterScene",
+                                  [](Animations* a, stage::Scene* s) { a->runWithInterScene(s); }}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct BannerCase {
     const char* name;
@@ -142,14 +143,14 @@ TEST_P(SceneScale, SqueezesOnlyOnceTheBannerHeightIsKnown) {
     EXPECT_FLOAT_EQ(layer->getScaleY(), 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SceneScale,
-    ::testing::Values(BannerCase{"noBannerAllowed", 960, false, false, 100, 1.0f, false, false},
-                      BannerCase{"bannerRequested", 960, false, true, 100, 1.0f, false, true},
-                      BannerCase{"hundredOfThousandPixels", 1000, true, false, 100, 0.9f, true, false},
-                      BannerCase{"hundredOfDesignHeight", 960, true, true, 96, 0.9f, true, false},
-                      BannerCase{"heightZero", 1000, true, true, 0, 1.0f, true, false}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SceneScale,
+                         ::testing::Values(BannerCase{"noBannerAllowed", 960, false, false, 100, 1.0f, false, false},
+                                           BannerCase{"bannerRequested", 960, false, true, 100, 1.0f, false, true},
+                                           BannerCase{"hundredOfThousandPixels", 1000, true, false, 100, 0.9f, true,
+                                                      false},
+                                           BannerCase{"hundredOfDesignHeight", 960, true, true, 96, 0.9f, true, false},
+                                           BannerCase{"heightZero", 1000, true, true, 0, 1.0f, true, false}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 

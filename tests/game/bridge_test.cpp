@@ -106,8 +106,8 @@ protected:
 
     // Through the library's real incoming path.
     void deliver(const std::string& json) {
-        ASSERT_TRUE(stage::HostTransport::callNativeHandler(HostEndpoint::kClassName, HostEndpoint::kNativeMethod,
-                                                            json));
+        ASSERT_TRUE(
+            stage::HostTransport::callNativeHandler(HostEndpoint::kClassName, HostEndpoint::kNativeMethod, json));
     }
 
     stage::testing::World world;
@@ -162,8 +162,10 @@ TEST_F(Bridge, EachMessageIsSentAsExactlyTheseBytes) {
     for (const Case& c : cases) {
         sent.clear();
         SendMessageWithParams(c.name, c.params);
-        if (c.bytes) EXPECT_EQ(sent, std::vector<std::string>{*c.bytes}) << c.name;
-        else EXPECT_TRUE(sent.empty()) << "an empty name sent " << (sent.empty() ? "" : sent[0]);
+        if (c.bytes)
+            EXPECT_EQ(sent, std::vector<std::string>{*c.bytes}) << c.name;
+        else
+            EXPECT_TRUE(sent.empty()) << "an empty name sent " << (sent.empty() ? "" : sent[0]);
     }
 }
 
@@ -220,7 +222,8 @@ TEST(BridgeConversion, ObjectsBecomeJsonAndComeBackTheSame) {
 TEST_F(Bridge, AReplyReachesTheSelectorOnTheNextFrameWithItsParamsAsStrings) {
     NDKHelper::AddSelector("AdSelectors", "onCloseReturn", recorder("close"), targetA);
     const std::uint64_t frame = stage::Director::getInstance()->getFrameCount();
-    deliver(R"({"calling_method_name":"onCloseReturn","calling_method_params":{"n":3,"r":0.5,"ok":true,"no":false,"s":"x"}})");
+    deliver(
+        R"({"calling_method_name":"onCloseReturn","calling_method_params":{"n":3,"r":0.5,"ok":true,"no":false,"s":"x"}})");
     EXPECT_TRUE(calls.empty()) << "called inside the incoming call";
     world.step();
     world.step(3);
@@ -341,7 +344,8 @@ TEST_F(Bridge, MalformedTextWritesTheParseErrorLineAndChangesNothing) {
     };
     const Case cases[] = {
         {R"({"calling_method_name":"onCloseReturn")", 1},
-        {"{\n  \"calling_method_name\": \"returnFromBanner\",\n  \"calling_method_params\": {\"bundleid\": \"100\"\n", 4},
+        {"{\n  \"calling_method_name\": \"returnFromBanner\",\n  \"calling_method_params\": {\"bundleid\": \"100\"\n",
+         4},
         {"{\"calling_method_name\":\n\n  onCloseReturn}", 3},
         {"", 1},
         {std::string("{\"calling_method_name\":\"onCloseReturn\"}\0tail", 45), 1},
@@ -376,7 +380,7 @@ TEST_F(BannerReport, IsStoredAndNeverReachesASelector) {
         int adData;
     };
     const Case cases[] = {
-        {R"("100")", 100}, {R"("abc")", 0}, {R"("")", 0},  {R"("12px")", 12},
+        {R"("100")", 100}, {R"("abc")", 0}, {R"("")", 0},    {R"("12px")", 12},
         {R"(" 40")", 40},  {R"("-3")", -3}, {R"(250)", 250}, {R"(["100"])", 0},
     };
     for (const Case& c : cases) {
@@ -432,11 +436,12 @@ TEST_F(HostApp, AnswersTheBannerRequestWithItsHeightOnALaterFrame) {
     NDKHelper::AddSelector("bannerSel", "returnFromBanner", recorder("banner"), targetA);
     world.step(2);
 
-    EXPECT_EQ(trail(host), (std::vector<std::string>{
-                               R"(> {"calling_method_name":"loadAdMobBanner","calling_method_params":{"bundleid":"loadADMob"}})",
-                               R"(< {"calling_method_name":"returnFromBanner","calling_method_params":{"bundleid":"120"}})",
-                               R"(> {"calling_method_name":"hideAd"})",
-                           }));
+    EXPECT_EQ(trail(host),
+              (std::vector<std::string>{
+                  R"(> {"calling_method_name":"loadAdMobBanner","calling_method_params":{"bundleid":"loadADMob"}})",
+                  R"(< {"calling_method_name":"returnFromBanner","calling_method_params":{"bundleid":"120"}})",
+                  R"(> {"calling_method_name":"hideAd"})",
+              }));
     EXPECT_EQ(world.settings().getIntegerForKey("adData", 0), 120);
     EXPECT_TRUE(world.settings().getBoolForKey("scaleY", false));
     EXPECT_TRUE(calls.empty());

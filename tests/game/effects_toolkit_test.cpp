@@ -74,14 +74,11 @@ TEST_P(Shake, ReturnsHomeAfterEveryFullCycle) {
     EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothShakes, Shake,
-                         ::testing::Values(ShakeCase{"eased", [](Animations* a, stage::Node* n) {
-                                               a->shakeNodeEase(n, 0, 15, 0.3f);
-                                           }},
-                                           ShakeCase{"plain", [](Animations* a, stage::Node* n) {
-                                               a->shakeNode(n, 0, 15, 0.3f);
-                                           }}),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    BothShakes, Shake,
+    ::testing::Values(ShakeCase{"eased", [](Animations* a, stage::Node* n) { a->shakeNodeEase(n, 0, 15, 0.3f); }},
+                      ShakeCase{"plain", [](Animations* a, stage::Node* n) { a->shakeNode(n, 0, 15, 0.3f); }}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(EffectsToolkit, ScaleUpDownReachesEachScaleAtItsQuarter) {
     stage::Node* node = addNode(Vec2(0, 0));
@@ -177,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
     Numbering, PlayAnimation,
     ::testing::Values(FramesCase{"forward", 4, 1, false, {"frame_1.png", "frame_2.png", "frame_3.png"}},
                       FramesCase{"reverse", 4, 1, true, {"frame_3.png", "frame_2.png", "frame_1.png", "frame_0.png"}},
-                      FramesCase{"forwardTwice", 3, 2, false, {"frame_1.png", "frame_2.png", "frame_1.png", "frame_2.png"}}),
+                      FramesCase{
+                          "forwardTwice", 3, 2, false, {"frame_1.png", "frame_2.png", "frame_1.png", "frame_2.png"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // ---- voices and sparkles ----
@@ -238,11 +236,9 @@ struct QuadrantCase {
 
 TEST_F(EffectsToolkit, GetQuardentSeesEachQuadrantAndZeroOnTheAxes) {
     const Vec2 from(100, 100);
-    const QuadrantCase cases[] = {{{150, 150}, 1}, {{50, 150}, 2}, {{50, 50}, 3}, {{150, 50}, 4},
-                                  {{100, 150}, 0}, {{100, 50}, 0}, {{150, 100}, 0}, {{50, 100}, 0},
-                                  {{100, 100}, 0}};
-    for (const QuadrantCase& c : cases)
-        EXPECT_EQ(fx->getQuardent(from, c.to), c.quadrant) << c.to.x << "," << c.to.y;
+    const QuadrantCase cases[] = {{{150, 150}, 1}, {{50, 150}, 2},  {{50, 50}, 3},  {{150, 50}, 4}, {{100, 150}, 0},
+                                  {{100, 50}, 0},  {{150, 100}, 0}, {{50, 100}, 0}, {{100, 100}, 0}};
+    for (const QuadrantCase& c : cases) EXPECT_EQ(fx->getQuardent(from, c.to), c.quadrant) << c.to.x << "," << c.to.y;
 }
 
 struct AngleCase {
@@ -253,12 +249,11 @@ struct AngleCase {
 TEST_F(EffectsToolkit, GetAngleAroundTheScreenCentre) {
     // The centre of the 640 × 960 window is (320, 480).
     const AngleCase cases[] = {
-        {{320, 700}, 0.0f},       {{320, 100}, 0.0f},       {{500, 480}, 0.0f},       {{100, 480}, 0.0f},
-        {{420, 580}, 315.0f},     {{420, 380}, -135.0f},    {{220, 580}, 405.0f},     {{220, 380}, 135.0f},
+        {{320, 700}, 0.0f},        {{320, 100}, 0.0f},        {{500, 480}, 0.0f},        {{100, 480}, 0.0f},
+        {{420, 580}, 315.0f},      {{420, 380}, -135.0f},     {{220, 580}, 405.0f},      {{220, 380}, 135.0f},
         {{520, 580}, 296.565052f}, {{420, 680}, 333.434948f}, {{120, 530}, 435.963757f}, {{300, 100}, 176.987212f},
     };
-    for (const AngleCase& c : cases)
-        EXPECT_FLOAT_EQ(fx->getAngle(c.point), c.angle) << c.point.x << "," << c.point.y;
+    for (const AngleCase& c : cases) EXPECT_FLOAT_EQ(fx->getAngle(c.point), c.angle) << c.point.x << "," << c.point.y;
 }
 
 TEST_F(EffectsToolkit, IMoverLeadsThePupilTowardsTheTarget) {

@@ -119,11 +119,13 @@ struct Stage {
 
 const Stage kStory[] = {
     {"touchLoc", {{"knife-cut.mp3", 1.33}}, 1.33 + 2.0 + 1.33 + 1.0},
-    {"touchLoc", {{"eat.mp3", 1.2}, {"whooshOut.mp3", 2.2}, {"popups/0.mp3", 3.0}, {"popups/1.mp3", 12.2}},
+    {"touchLoc",
+     {{"eat.mp3", 1.2}, {"whooshOut.mp3", 2.2}, {"popups/0.mp3", 3.0}, {"popups/1.mp3", 12.2}},
      1.2 + 1.0 + 0.5 + 9.2 + 6.0},
     {"hairWishBtn/btn_0", {{"jump_0.mp3", 0}}, 0.5},
     {"frameCard/frameCard/btn_0", {{"pencil-rub.mp3", 0.83}}, 0.83 + 7.67},
-    {"frameCard/frameCard/btn_1", {{"cutting.mp3", 1.0}, {"jump_1.mp3", 1.0 + 1.6 + 0.833 + 1.6}},
+    {"frameCard/frameCard/btn_1",
+     {{"cutting.mp3", 1.0}, {"jump_1.mp3", 1.0 + 1.6 + 0.833 + 1.6}},
      1.0 + 1.6 + 0.833 + 1.6 + 1.16 + 0.833},
     {"hairWishBtn/btn_1", {}, 0.5},
     {"frameComputer/frame/btn_1", {}, 0.16},
@@ -280,7 +282,9 @@ const WrongTouch kWrongTouches[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(HairWish, HairWishOutOfOrder, ::testing::ValuesIn(kWrongTouches),
-                         [](const ::testing::TestParamInfo<WrongTouch>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<WrongTouch>& param) {
+                             return std::string(param.param.name);
+                         });
 
 // A note let go short of "bottom" (touch ended or cancelled) snaps back to
 // where the file puts it and stays ready.
@@ -303,8 +307,10 @@ TEST_P(HairWishRelease, ANoteLetGoShortOfTheOpeningSnapsBackAndStaysReady) {
     world.touchMove(short_);
     world.step();
     EXPECT_NE(note->getPosition(), home) << "the note follows the finger";
-    if (cancelled) world.touchCancel(short_);
-    else world.touchUp(short_);
+    if (cancelled)
+        world.touchCancel(short_);
+    else
+        world.touchUp(short_);
 
     EXPECT_EQ(note->getPosition(), home);
     EXPECT_TRUE(world.effectPlayed("wrong_tap1.mp3"));
@@ -324,10 +330,9 @@ TEST_P(HairWishRelease, ANoteLetGoShortOfTheOpeningSnapsBackAndStaysReady) {
     EXPECT_EQ(scene->nextTarget(), node("framePurse/frameCard/btn_1"));
 }
 
-INSTANTIATE_TEST_SUITE_P(HairWish, HairWishRelease, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& param) {
-                             return std::string(param.param ? "Cancelled" : "Ended");
-                         });
+INSTANTIATE_TEST_SUITE_P(HairWish, HairWishRelease, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& param) {
+    return std::string(param.param ? "Cancelled" : "Ended");
+});
 
 TEST_F(HairWish, TheComputerShowsThreePicturesInOrderAndOnlyTheThirdEndsIt) {
     playUntil("frameComputer/frame/btn_1");
@@ -389,7 +394,8 @@ INSTANTIATE_TEST_SUITE_P(HairWish, HairWishNext, ::testing::Bool(), [](const ::t
 
 TEST_F(HairWish, TheAutoplayerPlaysToTheEndPanel) {
     ActivityAutoplayer autoplayer;
-    vc_test::autoplay(world, scene, autoplayer, [&] { return scene->getEndPanel() != nullptr; }, 200 - world.time());
+    vc_test::autoplay(
+        world, scene, autoplayer, [&] { return scene->getEndPanel() != nullptr; }, 200 - world.time());
     EXPECT_EQ(autoplayer.finishedBecause(), "");
     EXPECT_NE(scene->getEndPanel(), nullptr);
 }

@@ -23,9 +23,7 @@ using stage::testing::World;
 
 class EndPanel : public ::testing::Test {
 protected:
-    void SetUp() override {
-        world.settings().setBoolForKey("soundState", true);
-    }
+    void SetUp() override { world.settings().setBoolForKey("soundState", true); }
 
     // A panel for activity `number` on a running host layer, arriving in the form the game uses.
     LevelUp* show(int number) {
@@ -34,8 +32,10 @@ protected:
         LevelUp* panel = LevelUp::createLevelUp(nullptr, host, number);
         if (!panel) return nullptr;
         host->addChild(panel, 20);
-        if (number == 4 || number == 10) panel->showGameEnd();
-        else panel->showLevelEnd();
+        if (number == 4 || number == 10)
+            panel->showGameEnd();
+        else
+            panel->showLevelEnd();
         return panel;
     }
 
@@ -113,7 +113,8 @@ TEST_F(EndPanel, TheTwoFormsDifferInTitleAndCaptureButton) {
         }
         EXPECT_EQ(boxes.size(), form.captureInPlay ? 4u : 3u);
         for (std::size_t a = 0; a < boxes.size(); ++a)
-            for (std::size_t b = a + 1; b < boxes.size(); ++b) EXPECT_FALSE(boxes[a].intersectsRect(boxes[b])) << a << b;
+            for (std::size_t b = a + 1; b < boxes.size(); ++b)
+                EXPECT_FALSE(boxes[a].intersectsRect(boxes[b])) << a << b;
     }
 }
 
@@ -124,7 +125,8 @@ TEST_F(EndPanel, TapsBeforeItIsReadyDoNothingAndPlayNothing) {
     world.advance(2.2);
     world.clearAudio();
     const std::size_t listeners = Director::getInstance()->getEventDispatcher()->listenerCount();
-    for (stage::Node* button : {panel->getHomeButton(), panel->getReplayButton(), panel->getNextButton()}) world.tapNode(button);
+    for (stage::Node* button : {panel->getHomeButton(), panel->getReplayButton(), panel->getNextButton()})
+        world.tapNode(button);
     EXPECT_EQ(world.effectsPlayed(), std::vector<std::string>{});
     EXPECT_EQ(world.settings().getIntegerForKey("cLevel", -1), 2);
     EXPECT_EQ(Director::getInstance()->getEventDispatcher()->listenerCount(), listeners);
@@ -190,24 +192,23 @@ TEST_P(PanelButtons, StoreTheLevelAndLeave) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Panels, PanelButtons,
-    ::testing::Values(Press{3, Button::Next, 2, 3, "GamePlaySceneSpa2"},
-                      Press{3, Button::Replay, 2, 2, "GamePlaySceneSpa"},
-                      Press{3, Button::Home, 2, 3, "GamePlaySceneSelection"},
-                      Press{7, Button::Next, 6, 7, "GamePlaySceneMakeUp"},
-                      Press{7, Button::Replay, 6, 6, "GamePlaySceneHairColor"},
-                      Press{7, Button::Home, 6, 7, "GamePlaySceneSelection"},
-                      Press{4, Button::Next, 3, 4, "GamePlaySceneHairStyle"},
-                      Press{10, Button::Next, 9, 0, "GamePlaySceneSnapShot"},
-                      Press{10, Button::Replay, 9, 0, "GamePlaySceneCrownMaking"},
-                      Press{10, Button::Home, 9, 0, "GamePlaySceneSelection"},
-                      // Crown making replayed from its own panel has stored 0 already.
-                      Press{10, Button::Home, 0, 0, "GamePlaySceneSelection"}),
-    [](const auto& test) {
-        return "Panel" + std::to_string(test.param.number) + buttonName(test.param.button) + "From" +
-               std::to_string(test.param.cLevelBefore);
-    });
+INSTANTIATE_TEST_SUITE_P(Panels, PanelButtons,
+                         ::testing::Values(Press{3, Button::Next, 2, 3, "GamePlaySceneSpa2"},
+                                           Press{3, Button::Replay, 2, 2, "GamePlaySceneSpa"},
+                                           Press{3, Button::Home, 2, 3, "GamePlaySceneSelection"},
+                                           Press{7, Button::Next, 6, 7, "GamePlaySceneMakeUp"},
+                                           Press{7, Button::Replay, 6, 6, "GamePlaySceneHairColor"},
+                                           Press{7, Button::Home, 6, 7, "GamePlaySceneSelection"},
+                                           Press{4, Button::Next, 3, 4, "GamePlaySceneHairStyle"},
+                                           Press{10, Button::Next, 9, 0, "GamePlaySceneSnapShot"},
+                                           Press{10, Button::Replay, 9, 0, "GamePlaySceneCrownMaking"},
+                                           Press{10, Button::Home, 9, 0, "GamePlaySceneSelection"},
+                                           // Crown making replayed from its own panel has stored 0 already.
+                                           Press{10, Button::Home, 0, 0, "GamePlaySceneSelection"}),
+                         [](const auto& test) {
+                             return "Panel" + std::to_string(test.param.number) + buttonName(test.param.button) +
+                                    "From" + std::to_string(test.param.cLevelBefore);
+                         });
 
 class RunSceneNumber : public EndPanel, public ::testing::WithParamInterface<int> {};
 
@@ -223,9 +224,7 @@ TEST_P(RunSceneNumber, StoresTheIndexWithCrownMakingAndAfterAsZero) {
     const int stored = missing ? 5 : index >= 9 ? 0 : index;
     EXPECT_EQ(world.settings().getIntegerForKey("cLevel", -1), stored);
     EXPECT_EQ(world.logged("next level = " + std::to_string(stored)), !missing);
-    if (index <= 9) {
-        EXPECT_EQ(world.logged("activity " + std::to_string(index) + " is not available"), missing);
-    }
+    if (index <= 9) { EXPECT_EQ(world.logged("activity " + std::to_string(index) + " is not available"), missing); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, RunSceneNumber, ::testing::Range(1, 12));
@@ -256,15 +255,14 @@ TEST_P(BackgroundMusic, StartsAgainOnlyAfterTheFirstActivityWithMusicOn) {
     EXPECT_EQ(backgroundMusicStarted(), c.starts);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BackgroundMusic,
-    ::testing::Values(MusicCase{"FirstHome", 1, true, Button::Home, true},
-                      MusicCase{"FirstReplay", 1, true, Button::Replay, true},
-                      MusicCase{"FirstNext", 1, true, Button::Next, true},
-                      MusicCase{"FirstNextMusicOff", 1, false, Button::Next, false},
-                      MusicCase{"SecondNext", 2, true, Button::Next, false},
-                      MusicCase{"SecondHome", 2, true, Button::Home, false}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BackgroundMusic,
+                         ::testing::Values(MusicCase{"FirstHome", 1, true, Button::Home, true},
+                                           MusicCase{"FirstReplay", 1, true, Button::Replay, true},
+                                           MusicCase{"FirstNext", 1, true, Button::Next, true},
+                                           MusicCase{"FirstNextMusicOff", 1, false, Button::Next, false},
+                                           MusicCase{"SecondNext", 2, true, Button::Next, false},
+                                           MusicCase{"SecondHome", 2, true, Button::Home, false}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(EndPanel, AnActivityNotBuiltYetKeepsTheScene) {
     LevelUp* panel = show(1);

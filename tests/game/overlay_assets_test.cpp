@@ -21,8 +21,8 @@ namespace {
 using stage::Node;
 using stage::Rect;
 using stage::Vec2;
-using stage::testing::World;
 using stage::testing::findPath;
+using stage::testing::World;
 
 const Rect kWindow(0, 0, 640, 960);
 // The code counts the promotion picture as shown from this opacity; a button
@@ -136,7 +136,7 @@ TEST_F(OverlayAssets, EveryPictureLoadsAndNothingShowsAtFrameZero) {
 
 struct OverlayCase {
     std::string file;
-    std::string before;     // played to its end first ("" none)
+    std::string before;  // played to its end first ("" none)
     std::string animation;
     // Inside the window, fully shown, no two boxes overlapping. None: the
     // animation takes everything out of sight again.
@@ -203,20 +203,23 @@ const std::vector<std::string> kExitPortButtons = {"text/yes", "text/no", "text/
                                                    "text/exitAd_1"};
 const std::vector<std::string> kPolicyButtons = {"modal/cross", "modal/link", "modal/btnOk"};
 
-INSTANTIATE_TEST_SUITE_P(
-    Overlays, OverlayAnimation,
-    ::testing::Values(
-        // The question is no button, but it must not cover one.
-        OverlayCase{"exitMenu.csb", "", "exitIn", {"text/yes", "text/no", "text/Sprite_1"}, {}},
-        OverlayCase{"exitMenu.csb", "exitIn", "exitOut", {}, {}},
-        OverlayCase{"exitMenuPort.csb", "", "exitIn",
-                    {"text/yes", "text/no", "text/rateus", "text/exitAd_0", "text/exitAd_1", "text/Sprite_1"}, {}},
-        OverlayCase{"exitMenuPort.csb", "exitIn", "exitOut", {}, {}},
-        OverlayCase{"mainAdPort.csb", "", "adIncoming", {"ad/cross"}, {"ad"}},
-        OverlayCase{"mainAdPort.csb", "adIncoming", "adOutGoing", {}, {}},
-        OverlayCase{"mainAdPort.csb", "", "policyInComing", kPolicyButtons, {}},
-        OverlayCase{"mainAdPort.csb", "policyInComing", "policyOutGoing", {}, {}}),
-    caseName);
+INSTANTIATE_TEST_SUITE_P(Overlays, OverlayAnimation,
+                         ::testing::Values(
+                             // The question is no button, but it must not cover one.
+                             OverlayCase{"exitMenu.csb", "", "exitIn", {"text/yes", "text/no", "text/Sprite_1"}, {}},
+                             OverlayCase{"exitMenu.csb", "exitIn", "exitOut", {}, {}},
+                             OverlayCase{"exitMenuPort.csb",
+                                         "",
+                                         "exitIn",
+                                         {"text/yes", "text/no", "text/rateus", "text/exitAd_0", "text/exitAd_1",
+                                          "text/Sprite_1"},
+                                         {}},
+                             OverlayCase{"exitMenuPort.csb", "exitIn", "exitOut", {}, {}},
+                             OverlayCase{"mainAdPort.csb", "", "adIncoming", {"ad/cross"}, {"ad"}},
+                             OverlayCase{"mainAdPort.csb", "adIncoming", "adOutGoing", {}, {}},
+                             OverlayCase{"mainAdPort.csb", "", "policyInComing", kPolicyButtons, {}},
+                             OverlayCase{"mainAdPort.csb", "policyInComing", "policyOutGoing", {}, {}}),
+                         caseName);
 
 // The thumbnail and the privacy button sit on the main menu once the code
 // shows them; their boxes must stay clear of the menu's own targets.
@@ -224,9 +227,12 @@ TEST_F(OverlayAssets, ThumbnailAndPrivacyButtonStayClearOfTheMainMenusTargets) {
     Node* menu = stage::SceneFile::createNode("mainMenu.csb");
     ASSERT_NE(menu, nullptr);
     scene->addChild(menu, 0);
-    struct Arrival { const char* node; const char* file; };
-    for (const Arrival& a : {Arrival{"playBtn", "playBtn.csb"}, Arrival{"moreFun", "moreFun.csb"},
-                             Arrival{"title", "title.csb"}}) {
+    struct Arrival {
+        const char* node;
+        const char* file;
+    };
+    for (const Arrival& a :
+         {Arrival{"playBtn", "playBtn.csb"}, Arrival{"moreFun", "moreFun.csb"}, Arrival{"title", "title.csb"}}) {
         Node* target = findPath(menu, a.node);
         stage::Timeline* arrival = stage::SceneFile::createTimeline(a.file);
         ASSERT_TRUE(target && arrival) << a.node;
@@ -262,8 +268,8 @@ TEST_F(OverlayAssets, ThumbnailAndPrivacyButtonStayClearOfTheMainMenusTargets) {
         const Rect box = worldBox(n);
         EXPECT_TRUE(inside(box, kWindow)) << n->getName() << " at " << describe(box);
         for (const auto& [name, target] : menuTargets)
-            EXPECT_FALSE(overlaps(box, target)) << n->getName() << " " << describe(box) << " overlaps " << name << " "
-                                                << describe(target);
+            EXPECT_FALSE(overlaps(box, target))
+                << n->getName() << " " << describe(box) << " overlaps " << name << " " << describe(target);
     }
     EXPECT_TRUE(inside(worldBox(frame), kWindow)) << describe(worldBox(frame));
     EXPECT_FALSE(overlaps(worldBox(thumbnail), worldBox(privacy)));

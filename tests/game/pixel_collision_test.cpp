@@ -105,8 +105,8 @@ class PointTest : public PixelTest, public ::testing::WithParamInterface<PointCa
 TEST_P(PointTest, CountsOnlyPixelsWithRed) {
     const PointCase& c = GetParam();
     // The pixel under test sits in the middle of a ring of red, so a misplaced read shows.
-    Sprite* sprite = place(spriteOf(5, 5, [&](int x, int y) { return x == 2 && y == 2 ? c.colour : kRed; }),
-                           Vec2(20, 30));
+    Sprite* sprite =
+        place(spriteOf(5, 5, [&](int x, int y) { return x == 2 && y == 2 ? c.colour : kRed; }), Vec2(20, 30));
     sprite->setGlobalZOrder(c.globalZ);
     stage::ProgramState* program = sprite->getProgramState();
 
@@ -126,8 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Pixels, PointTest,
                          ::testing::Values(PointCase{"transparent", kClear, 0, false},
                                            PointCase{"opaqueBlue", kBlue, 0, false},
                                            PointCase{"opaqueGreen", kGreen, 0, false},
-                                           PointCase{"opaqueBlack", kBlack, 0, false},
-                                           PointCase{"red", kRed, 0, true},
+                                           PointCase{"opaqueBlack", kBlack, 0, false}, PointCase{"red", kRed, 0, true},
                                            PointCase{"halfTransparentRed", Color4B{255, 0, 0, 128}, 0, true},
                                            PointCase{"redAboveTheTree", kRed, 5, true}),
                          [](const auto& test) { return std::string(test.param.name); });
@@ -136,11 +135,11 @@ INSTANTIATE_TEST_SUITE_P(Pixels, PointTest,
 
 struct SpriteCase {
     const char* name;
-    Vec2 secondAt;       // the first is a 10 × 10 sprite at (0, 0) of the parent
+    Vec2 secondAt;  // the first is a 10 × 10 sprite at (0, 0) of the parent
     Color4B secondColour;
     bool pixelPerfect;
     bool collides;
-    bool drawn;          // whether the pixel pass ran (it leaves the standard program and blending)
+    bool drawn;  // whether the pixel pass ran (it leaves the standard program and blending)
 };
 
 void PrintTo(const SpriteCase& c, std::ostream* os) { *os << c.name; }
@@ -175,16 +174,15 @@ TEST_P(SpriteTest, OverlapOfDrawnPixels) {
     EXPECT_EQ(stage::Director::getInstance()->getRenderer()->queuedCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Overlaps, SpriteTest,
-    ::testing::Values(SpriteCase{"apart", {30, 0}, kRed, true, false, false},
-                      SpriteCase{"boxesOnly", {2, 2}, kRed, false, true, false},
-                      SpriteCase{"onTheDrawnQuarter", {7, 7}, kBlue, true, true, true},
-                      SpriteCase{"onTheTransparentPart", {-7, -7}, kBlue, true, false, true},
-                      SpriteCase{"secondTransparent", {5, 5}, kClear, true, false, true},
-                      SpriteCase{"onePixelCorner", {9, 9}, kBlue, true, true, true},
-                      SpriteCase{"subPixelCorner", {9.5f, 9.5f}, kBlue, true, false, true}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Overlaps, SpriteTest,
+                         ::testing::Values(SpriteCase{"apart", {30, 0}, kRed, true, false, false},
+                                           SpriteCase{"boxesOnly", {2, 2}, kRed, false, true, false},
+                                           SpriteCase{"onTheDrawnQuarter", {7, 7}, kBlue, true, true, true},
+                                           SpriteCase{"onTheTransparentPart", {-7, -7}, kBlue, true, false, true},
+                                           SpriteCase{"secondTransparent", {5, 5}, kClear, true, false, true},
+                                           SpriteCase{"onePixelCorner", {9, 9}, kBlue, true, true, true},
+                                           SpriteCase{"subPixelCorner", {9.5f, 9.5f}, kBlue, true, false, true}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(PixelTest, FaintOverlapsCountByTheirAlphas) {
     // Additive blending adds the squared alphas: about 38 for two sprites of
@@ -210,9 +208,12 @@ TEST_F(PixelTest, AnOverlapPixelNeedsRedBlueAndAlphaAbove50) {
         bool overlap;
     };
     const Case cases[] = {
-        {{255, 0, 255, 51}, true},          {{255, 0, 255, 50}, false},
-        {{1, 0, 1, 255}, true},             {{0, 0, 255, 255}, false},
-        {{255, 0, 0, 255}, false},          {{0, 0, 0, 0, 255, 0, 255, 200}, true},
+        {{255, 0, 255, 51}, true},
+        {{255, 0, 255, 50}, false},
+        {{1, 0, 1, 255}, true},
+        {{0, 0, 255, 255}, false},
+        {{255, 0, 0, 255}, false},
+        {{0, 0, 0, 0, 255, 0, 255, 200}, true},
         {{255, 0, 255, 50, 255, 0, 255, 49}, false},
     };
     for (const Case& c : cases)
@@ -231,8 +232,8 @@ TEST_F(PixelTest, ReadBufferGrowsAndNeverShrinks) {
         stage::Size size;
         std::size_t bytes;
     };
-    const Step steps[] = {{{10, 10}, 400}, {{1, 1}, 400}, {{5, 5}, 400}, {{20, 2}, 400}, {{2.5f, 2.5f}, 400},
-                          {{30, 30}, 3600}, {{1, 1}, 3600}};
+    const Step steps[] = {{{10, 10}, 400},     {{1, 1}, 400},    {{5, 5}, 400}, {{20, 2}, 400},
+                          {{2.5f, 2.5f}, 400}, {{30, 30}, 3600}, {{1, 1}, 3600}};
     for (const Step& s : steps) {
         reader->setReadSize(s.size);
         EXPECT_EQ(reader->getReadSize(), s.size);

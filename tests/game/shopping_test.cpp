@@ -49,7 +49,9 @@ Rect worldBox(const Node* node) {
     return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
 }
 
-bool onScreen(const Rect& r) { return r.getMinX() >= 0 && r.getMaxX() <= 640 && r.getMinY() >= 0 && r.getMaxY() <= 960; }
+bool onScreen(const Rect& r) {
+    return r.getMinX() >= 0 && r.getMaxX() <= 640 && r.getMinY() >= 0 && r.getMaxY() <= 960;
+}
 
 class Shopping : public ::testing::Test {
 protected:
@@ -162,9 +164,7 @@ TEST_F(Shopping, CompletesFromEntryToTheEndPanelByTouchesWithItsTimings) {
     for (int c = 0; c < Shop::kCoinCount; ++c) {
         SCOPED_TRACE("coin " + std::to_string(c));
         ASSERT_GE(stepUntil([&] { return scene->enabledCoin() == c; }), 0);
-        if (c > 0) {
-            EXPECT_NEAR(world.time() - paid, kCoinCounted, world.frame() + 1e-3);
-        }
+        if (c > 0) { EXPECT_NEAR(world.time() - paid, kCoinCounted, world.frame() + 1e-3); }
         paid = drag(scene->getCoin(c), coinSlot(), [&] { return !scene->isCoinEnabled(c); });
         ASSERT_GE(paid, 0);
         EXPECT_FALSE(scene->getCoin(c)->isVisible());
@@ -194,7 +194,8 @@ TEST_F(Shopping, CompletesFromEntryToTheEndPanelByTouchesWithItsTimings) {
 
 TEST_F(Shopping, TheAutoplayerCompletesItWithTouchesOnly) {
     ActivityAutoplayer player;
-    vc_test::autoplay(world, scene, player, [&] { return scene->getEndPanel() != nullptr; }, 120, entered);
+    vc_test::autoplay(
+        world, scene, player, [&] { return scene->getEndPanel() != nullptr; }, 120, entered);
     EXPECT_EQ(player.finishedBecause(), "");
     ASSERT_NE(scene->getEndPanel(), nullptr);
     EXPECT_EQ(effectCount("wrong_tap1.mp3"), 0);
@@ -220,7 +221,8 @@ TEST_F(Shopping, WalkInAndPlantsFollowTheirTimes) {
     EXPECT_EQ(scene->getPrincessTimeline()->getCurrentAnimationName(), "walking");
     EXPECT_TRUE(scene->getPrincessTimeline()->isLooping());
     EXPECT_EQ(scene->wantedItem(), -1);
-    const double standing = stepUntil([&] { return scene->getPrincessTimeline()->getCurrentAnimationName() == "base"; });
+    const double standing =
+        stepUntil([&] { return scene->getPrincessTimeline()->getCurrentAnimationName() == "base"; });
     EXPECT_NEAR(standing - entered, 7.0, world.frame() + 1e-3);
     EXPECT_EQ(scene->wantedItem(), -1);
 }
@@ -243,7 +245,8 @@ TEST_F(Shopping, ShelfItemsAreApartFromEachOtherAndFromTheDropZone) {
 
 TEST_F(Shopping, TheItemLandsOnTheMoveWhileTheFingerIsStillDown) {
     stepUntil([&] { return scene->wantedItem() == 0; });
-    const double drop = drag(scene->getShelfItem(0), dropZone(), [&] { return !scene->isItemWanted(0); }, false);
+    const double drop = drag(
+        scene->getShelfItem(0), dropZone(), [&] { return !scene->isItemWanted(0); }, false);
     ASSERT_GE(drop, 0);
     EXPECT_FALSE(scene->isItemDragging(0));
     EXPECT_FALSE(scene->getDragSprite()->isVisible());
@@ -292,8 +295,10 @@ class ReleasedShort : public Shopping, public ::testing::WithParamInterface<Shor
 // Released halfway, the item or coin goes home and can be dragged again at once.
 TEST_P(ReleasedShort, SnapsBackAndStaysReady) {
     const bool item = GetParam().held == Held::Item;
-    if (item) stepUntil([&] { return scene->wantedItem() == 0; });
-    else playToCheckout();
+    if (item)
+        stepUntil([&] { return scene->wantedItem() == 0; });
+    else
+        playToCheckout();
     Node* held = item ? scene->getShelfItem(0) : scene->getCoin(0);
     const Vec2 target = item ? dropZone() : coinSlot();
     const Vec2 from = World::worldCentreOf(held);
@@ -304,9 +309,7 @@ TEST_P(ReleasedShort, SnapsBackAndStaysReady) {
     world.step();
     world.touchMove(halfway);
     EXPECT_TRUE(item ? scene->isItemDragging(0) : scene->isCoinDragging(0));
-    if (!item) {
-        EXPECT_NEAR(World::worldPositionOf(held).x, halfway.x, 1e-3);
-    }
+    if (!item) { EXPECT_NEAR(World::worldPositionOf(held).x, halfway.x, 1e-3); }
     EXPECT_EQ(scene->getCoinPanelTimeline()->getCurrentAnimationName(), item ? "indication" : "base_0");
     world.touchUp(halfway);
 
@@ -393,14 +396,13 @@ TEST_P(OutOfTurnTouch, ChangesNothing) {
     EXPECT_TRUE(gateOpen());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, OutOfTurnTouch,
-    ::testing::Values(OutOfTurn{"item1BeforeItem0", false, 0, Held::Item, 1},
-                      OutOfTurn{"item0AgainOncePlaced", false, 1, Held::Item, 0},
-                      OutOfTurn{"item10InTheSecondStretch", false, 5, Held::Item, 10},
-                      OutOfTurn{"coin1BeforeCoin0", true, 0, Held::Coin, 1},
-                      OutOfTurn{"coin0AgainOncePaid", true, 1, Held::Coin, 0}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, OutOfTurnTouch,
+                         ::testing::Values(OutOfTurn{"item1BeforeItem0", false, 0, Held::Item, 1},
+                                           OutOfTurn{"item0AgainOncePlaced", false, 1, Held::Item, 0},
+                                           OutOfTurn{"item10InTheSecondStretch", false, 5, Held::Item, 10},
+                                           OutOfTurn{"coin1BeforeCoin0", true, 0, Held::Coin, 1},
+                                           OutOfTurn{"coin0AgainOncePaid", true, 1, Held::Coin, 0}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // ---- the touch gate, home and next ----
 

@@ -32,7 +32,9 @@ WorldOptions onScreen(stage::Size screen) {
 void writePhoto(const World& world) {
     vc_test::TempAssets shot;
     const int w = int(world.options().screen.width), h = int(world.options().screen.height);
-    shot.picture(kPhoto, w, h, [](int x, int y) { return stage::Color4B{std::uint8_t(x % 256), std::uint8_t(y % 256), 128, 255}; });
+    shot.picture(kPhoto, w, h, [](int x, int y) {
+        return stage::Color4B{std::uint8_t(x % 256), std::uint8_t(y % 256), 128, 255};
+    });
     std::filesystem::copy_file(shot.root() + kPhoto, world.writablePath() + kPhoto);
 }
 
@@ -105,7 +107,8 @@ TEST_P(SnapShotWithoutPhoto, AStandInPictureCoversTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Photos, SnapShotWithoutPhoto,
-                         ::testing::Values(MissingPhoto{"noFile", nullptr}, MissingPhoto{"damagedFile", "not a picture"}),
+                         ::testing::Values(MissingPhoto{"noFile", nullptr},
+                                           MissingPhoto{"damagedFile", "not a picture"}),
                          [](const ::testing::TestParamInfo<MissingPhoto>& p) { return p.param.name; });
 
 TEST(SnapShotWithoutAnyPicture, ShowsAnEmptySpriteOfTheWindowsSize) {

@@ -6,15 +6,13 @@
 
 namespace stage::detail {
 
-template <class T>
-T* autoreleased(T* object) {
+template <class T> T* autoreleased(T* object) {
     object->autorelease();
     return object;
 }
 
 // Null, with the object destroyed, when its init() fails.
-template <class T>
-T* initializedAndAutoreleased(T* object) {
+template <class T> T* initializedAndAutoreleased(T* object) {
     if (!object->init()) {
         object->release();  // the only reference: this destroys it
         return nullptr;

@@ -9,8 +9,10 @@ void detail::dropWeak(WeakControl* c) {
 Ref::~Ref() {
     if (weak_) {
         weak_->object = nullptr;
-        if (weak_->weakCount == 0) delete weak_;
-        else weak_->detached = true;
+        if (weak_->weakCount == 0)
+            delete weak_;
+        else
+            weak_->detached = true;
         weak_ = nullptr;
     }
 }

@@ -25,7 +25,7 @@ struct Timer {
     std::function<void(float)> fn;
     Node* owner = nullptr;  // retained (may be null)
     double interval = 0;
-    double pending = 0;     // time accumulated towards the next call
+    double pending = 0;  // time accumulated towards the next call
     std::string key;
     bool alive = true;
 };
@@ -123,8 +123,10 @@ struct Scheduler::Impl {
             if (e->actions.size() != e->liveCount) {
                 std::size_t k = 0;
                 for (ActionSlot& s : e->actions) {
-                    if (s.alive) e->actions[k++] = s;
-                    else out.objects.push_back(s.action);
+                    if (s.alive)
+                        e->actions[k++] = s;
+                    else
+                        out.objects.push_back(s.action);
                 }
                 e->actions.resize(k);
             }
@@ -171,7 +173,9 @@ void Scheduler::unscheduleAllForTarget(Node* owner) {
     impl_->sweepTimersUnlessUpdating();
 }
 
-bool Scheduler::isScheduled(const std::string& key, Node* owner) const { return impl_->findTimer(key, owner) != nullptr; }
+bool Scheduler::isScheduled(const std::string& key, Node* owner) const {
+    return impl_->findTimer(key, owner) != nullptr;
+}
 
 // ---- actions ----
 

@@ -204,8 +204,10 @@ void EventDispatcher::dispatchTouchBegan(Touch* touch) {
         if (claimed) claimers.push_back(l);
         if ((claimed && t->isSwallowTouches()) || event.isStopped()) break;
     }
-    if (claimers.empty()) impl_->claims.erase(touch->getId());
-    else if (impl_->touchesEnabled) impl_->claims[touch->getId()] = std::move(claimers);
+    if (claimers.empty())
+        impl_->claims.erase(touch->getId());
+    else if (impl_->touchesEnabled)
+        impl_->claims[touch->getId()] = std::move(claimers);
 }
 
 void EventDispatcher::Impl::deliverToClaimers(Touch* touch, Phase phase) {
@@ -214,7 +216,8 @@ void EventDispatcher::Impl::deliverToClaimers(Touch* touch, Phase phase) {
     auto it = claims.find(touch->getId());
     if (it == claims.end()) return;
     std::vector<RefPtr<EventListener>> claimers;
-    if (phase == Phase::Moved) claimers = it->second;
+    if (phase == Phase::Moved)
+        claimers = it->second;
     else {
         claimers = std::move(it->second);
         claims.erase(it);
@@ -223,7 +226,9 @@ void EventDispatcher::Impl::deliverToClaimers(Touch* touch, Phase phase) {
     for (auto& l : claimers) {
         if (!stillDeliverable(l.get(), arrivals)) continue;
         auto* t = static_cast<EventListenerTouchOneByOne*>(l.get());
-        const auto& fn = phase == Phase::Moved ? t->onTouchMoved : phase == Phase::Ended ? t->onTouchEnded : t->onTouchCancelled;
+        const auto& fn = phase == Phase::Moved   ? t->onTouchMoved
+                         : phase == Phase::Ended ? t->onTouchEnded
+                                                 : t->onTouchCancelled;
         if (fn) {
             auto call = fn;  // the handler may replace itself
             call(touch, &event);

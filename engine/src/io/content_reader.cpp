@@ -51,7 +51,8 @@ bool ContentReader::number(json::Value v, std::string_view key, std::string_view
 }
 
 bool ContentReader::wholeNumber(json::Value v, std::string_view key, std::string_view owner, int& out) {
-    if (!v.isNumber() || v.number() != std::floor(v.number())) return fail(v, name(key, owner) + " must be a whole number");
+    if (!v.isNumber() || v.number() != std::floor(v.number()))
+        return fail(v, name(key, owner) + " must be a whole number");
     if (std::fabs(v.number()) > 1e9) return fail(v, name(key, owner) + " is out of range");
     out = int(v.number());
     return true;

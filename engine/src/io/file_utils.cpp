@@ -174,7 +174,8 @@ std::string FileUtils::getWritablePath() const {
     if (writable_.empty()) writable_ = defaultWritableFolder();
     if (!writableReady_) {
         writableReady_ = makeFolders(writable_);
-        if (!writableReady_) log("writable folder \"%s\" could not be created: %s", writable_.c_str(), std::strerror(errno));
+        if (!writableReady_)
+            log("writable folder \"%s\" could not be created: %s", writable_.c_str(), std::strerror(errno));
     }
     return writable_;
 }

@@ -78,51 +78,51 @@ public:
         if (depth > kMaxDepth) return false;
         Tree::Entry e;
         switch (json_typeof(v)) {
-        case JSON_OBJECT: {
-            e.kind = Kind::Object;
-            out = tree_.add(e);
-            std::vector<std::uint32_t> kids;  // not per-depth scratch: jansson is the slow path anyway
-            const char* key;
-            json_t* value;
-            json_object_foreach(v, key, value) {
-                kids.push_back(tree_.addString(key, kNoOffset));
-                std::uint32_t child = 0;
-                if (!walk(value, depth + 1, child)) return false;
-                kids.push_back(child);
+            case JSON_OBJECT: {
+                e.kind = Kind::Object;
+                out = tree_.add(e);
+                std::vector<std::uint32_t> kids;  // not per-depth scratch: jansson is the slow path anyway
+                const char* key;
+                json_t* value;
+                json_object_foreach(v, key, value) {
+                    kids.push_back(tree_.addString(key, kNoOffset));
+                    std::uint32_t child = 0;
+                    if (!walk(value, depth + 1, child)) return false;
+                    kids.push_back(child);
+                }
+                Scratch::store(tree_, out, kids, true);
+                return true;
             }
-            Scratch::store(tree_, out, kids, true);
-            return true;
-        }
-        case JSON_ARRAY: {
-            e.kind = Kind::Array;
-            out = tree_.add(e);
-            std::vector<std::uint32_t> kids;
-            std::size_t i;
-            json_t* value;
-            json_array_foreach(v, i, value) {
-                std::uint32_t child = 0;
-                if (!walk(value, depth + 1, child)) return false;
-                kids.push_back(child);
+            case JSON_ARRAY: {
+                e.kind = Kind::Array;
+                out = tree_.add(e);
+                std::vector<std::uint32_t> kids;
+                std::size_t i;
+                json_t* value;
+                json_array_foreach(v, i, value) {
+                    std::uint32_t child = 0;
+                    if (!walk(value, depth + 1, child)) return false;
+                    kids.push_back(child);
+                }
+                Scratch::store(tree_, out, kids, false);
+                return true;
             }
-            Scratch::store(tree_, out, kids, false);
-            return true;
-        }
-        case JSON_STRING:
-            out = tree_.addString(std::string_view(json_string_value(v), json_string_length(v)), kNoOffset);
-            return true;
-        case JSON_INTEGER:
-        case JSON_REAL:
-            e.kind = Kind::Number;
-            e.number = json_number_value(v);
-            break;
-        case JSON_TRUE:
-        case JSON_FALSE:
-            e.kind = Kind::Bool;
-            e.boolean = json_is_true(v);
-            break;
-        case JSON_NULL:
-            e.kind = Kind::Null;
-            break;
+            case JSON_STRING:
+                out = tree_.addString(std::string_view(json_string_value(v), json_string_length(v)), kNoOffset);
+                return true;
+            case JSON_INTEGER:
+            case JSON_REAL:
+                e.kind = Kind::Number;
+                e.number = json_number_value(v);
+                break;
+            case JSON_TRUE:
+            case JSON_FALSE:
+                e.kind = Kind::Bool;
+                e.boolean = json_is_true(v);
+                break;
+            case JSON_NULL:
+                e.kind = Kind::Null;
+                break;
         }
         out = tree_.add(e);
         return true;
@@ -196,50 +196,50 @@ private:
         Tree::Entry entry;
         entry.offset = offset;
         switch (type) {
-        case od::json_type::object: {
-            od::object o;
-            if (auto e = v.get_object().get(o)) return fail(e, offset);
-            entry.kind = Kind::Object;
-            out = tree_.add(entry);
-            return walkObject(o, out, depth);
-        }
-        case od::json_type::array: {
-            od::array a;
-            if (auto e = v.get_array().get(a)) return fail(e, offset);
-            entry.kind = Kind::Array;
-            out = tree_.add(entry);
-            auto& kids = scratch_.at(depth);
-            for (auto&& element : a) {
-                od::value ev;
-                if (auto e = std::move(element).get(ev)) return fail(e, offset);
-                std::uint32_t child = 0;
-                if (!walk(ev, depth + 1, child)) return false;
-                kids.push_back(child);
+            case od::json_type::object: {
+                od::object o;
+                if (auto e = v.get_object().get(o)) return fail(e, offset);
+                entry.kind = Kind::Object;
+                out = tree_.add(entry);
+                return walkObject(o, out, depth);
             }
-            Scratch::store(tree_, out, kids, false);
-            return true;
-        }
-        case od::json_type::number:
-            entry.kind = Kind::Number;
-            if (auto e = v.get_double().get(entry.number)) return fail(e, offset);
-            break;
-        case od::json_type::string: {
-            std::string_view s;
-            if (auto e = v.get_string().get(s)) return fail(e, offset);
-            out = tree_.addString(s, offset);
-            return true;
-        }
-        case od::json_type::boolean:
-            entry.kind = Kind::Bool;
-            if (auto e = v.get_bool().get(entry.boolean)) return fail(e, offset);
-            break;
-        case od::json_type::null: {
-            bool isNull = false;
-            if (auto e = v.is_null().get(isNull)) return fail(e, offset);
-            if (!isNull) return fail("invalid literal", offset);
-            entry.kind = Kind::Null;
-            break;
-        }
+            case od::json_type::array: {
+                od::array a;
+                if (auto e = v.get_array().get(a)) return fail(e, offset);
+                entry.kind = Kind::Array;
+                out = tree_.add(entry);
+                auto& kids = scratch_.at(depth);
+                for (auto&& element : a) {
+                    od::value ev;
+                    if (auto e = std::move(element).get(ev)) return fail(e, offset);
+                    std::uint32_t child = 0;
+                    if (!walk(ev, depth + 1, child)) return false;
+                    kids.push_back(child);
+                }
+                Scratch::store(tree_, out, kids, false);
+                return true;
+            }
+            case od::json_type::number:
+                entry.kind = Kind::Number;
+                if (auto e = v.get_double().get(entry.number)) return fail(e, offset);
+                break;
+            case od::json_type::string: {
+                std::string_view s;
+                if (auto e = v.get_string().get(s)) return fail(e, offset);
+                out = tree_.addString(s, offset);
+                return true;
+            }
+            case od::json_type::boolean:
+                entry.kind = Kind::Bool;
+                if (auto e = v.get_bool().get(entry.boolean)) return fail(e, offset);
+                break;
+            case od::json_type::null: {
+                bool isNull = false;
+                if (auto e = v.is_null().get(isNull)) return fail(e, offset);
+                if (!isNull) return fail("invalid literal", offset);
+                entry.kind = Kind::Null;
+                break;
+            }
         }
         out = tree_.add(entry);
         return true;

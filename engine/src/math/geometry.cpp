@@ -23,8 +23,7 @@ bool Rect::containsPoint(Vec2 p) const {
 
 bool Rect::intersectsRect(const Rect& o) const {
     if (isEmpty() || o.isEmpty()) return false;
-    return !(getMaxX() < o.getMinX() || o.getMaxX() < getMinX() || getMaxY() < o.getMinY() ||
-             o.getMaxY() < getMinY());
+    return !(getMaxX() < o.getMinX() || o.getMaxX() < getMinX() || getMaxY() < o.getMinY() || o.getMaxY() < getMinY());
 }
 
 Vec2 AffineTransform::apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }

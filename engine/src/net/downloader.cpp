@@ -37,8 +37,11 @@ struct Progress {
 class DownloadJob final : public net::CurlJob {
 public:
     DownloadJob(DownloadTask task, double connectTimeout, std::weak_ptr<Downloader> owner)
-        : task_(std::move(task)), temp_(task_.storagePath + ".tmp"), owner_(std::move(owner)),
-          progress_(std::make_shared<Progress>()), token_(net::MainThreadQueue::instance().expect()) {
+        : task_(std::move(task)),
+          temp_(task_.storagePath + ".tmp"),
+          owner_(std::move(owner)),
+          progress_(std::make_shared<Progress>()),
+          token_(net::MainThreadQueue::instance().expect()) {
         configure(task_.srcUrl, connectTimeout, 0);
         CURL* h = easy();
         curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);

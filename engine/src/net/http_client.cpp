@@ -51,7 +51,9 @@ class HttpJob final : public net::CurlJob {
 public:
     HttpJob(HttpClient* client, std::shared_ptr<Liveness> alive, const HttpRequest& request, double connectTimeout,
             double readTimeout)
-        : client_(client), alive_(std::move(alive)), response_(std::make_shared<HttpResponse>()),
+        : client_(client),
+          alive_(std::move(alive)),
+          response_(std::make_shared<HttpResponse>()),
           token_(net::MainThreadQueue::instance().expect()) {
         ResponseAccess::request(*response_) = request;
         configure(request.getUrl(), connectTimeout, readTimeout);

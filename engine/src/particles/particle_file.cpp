@@ -39,16 +39,24 @@ private:
             float min;
         };
         const Number numbers[] = {
-            {"emissionRate", &c_.emissionRate, 0},   {"lifetime", &c_.lifetime, 0},
-            {"lifetimeVariance", &c_.lifetimeVariance, 0}, {"speed", &c_.speed, -1e9f},
-            {"speedVariance", &c_.speedVariance, 0}, {"angle", &c_.angle, -1e9f},
-            {"angleVariance", &c_.angleVariance, 0}, {"startSize", &c_.startSize, 0},
-            {"startSizeVariance", &c_.startSizeVariance, 0}, {"endSizeVariance", &c_.endSizeVariance, 0},
-            {"spin", &c_.spin, -1e9f},               {"spinVariance", &c_.spinVariance, 0},
+            {"emissionRate", &c_.emissionRate, 0},
+            {"lifetime", &c_.lifetime, 0},
+            {"lifetimeVariance", &c_.lifetimeVariance, 0},
+            {"speed", &c_.speed, -1e9f},
+            {"speedVariance", &c_.speedVariance, 0},
+            {"angle", &c_.angle, -1e9f},
+            {"angleVariance", &c_.angleVariance, 0},
+            {"startSize", &c_.startSize, 0},
+            {"startSizeVariance", &c_.startSizeVariance, 0},
+            {"endSizeVariance", &c_.endSizeVariance, 0},
+            {"spin", &c_.spin, -1e9f},
+            {"spinVariance", &c_.spinVariance, 0},
         };
         const std::pair<const char*, Color4F*> colors[] = {
-            {"startColor", &c_.startColor}, {"startColorVariance", &c_.startColorVariance},
-            {"endColor", &c_.endColor},     {"endColorVariance", &c_.endColorVariance},
+            {"startColor", &c_.startColor},
+            {"startColorVariance", &c_.startColorVariance},
+            {"endColor", &c_.endColor},
+            {"endColorVariance", &c_.endColorVariance},
         };
         for (std::size_t i = 0; i < top.size(); ++i) {
             const std::string_view key = top.key(i);
@@ -67,25 +75,29 @@ private:
                 if (!ok) return false;
             } else if (key == "duration") {
                 if (!r_.number(v, key, "", c_.duration)) return false;
-                if (c_.duration < 0 && c_.duration != -1) return r_.fail(v, what() + " must be -1 (endless) or not negative");
+                if (c_.duration < 0 && c_.duration != -1)
+                    return r_.fail(v, what() + " must be -1 (endless) or not negative");
             } else if (key == "maxParticles") {
                 if (!r_.wholeNumber(v, key, "", c_.maxParticles)) return false;
                 if (c_.maxParticles < 0 || c_.maxParticles > kMaxParticles)
                     return r_.fail(v, what() + " must be between 0 and " + std::to_string(kMaxParticles));
             } else if (key == "endSize") {
                 if (!r_.number(v, key, "", c_.endSize)) return false;
-                if (c_.endSize < 0 && c_.endSize != -1) return r_.fail(v, what() + " must be -1 (the start size) or not negative");
+                if (c_.endSize < 0 && c_.endSize != -1)
+                    return r_.fail(v, what() + " must be -1 (the start size) or not negative");
             } else if (key == "gravity") {
                 if (!r_.pair(v, key, "", c_.gravity.x, c_.gravity.y)) return false;
             } else if (key == "positionVariance") {
                 if (!r_.pair(v, key, "", c_.positionVariance.x, c_.positionVariance.y)) return false;
-                if (c_.positionVariance.x < 0 || c_.positionVariance.y < 0) return r_.fail(v, what() + " must not be negative");
+                if (c_.positionVariance.x < 0 || c_.positionVariance.y < 0)
+                    return r_.fail(v, what() + " must not be negative");
             } else if (key == "picture") {
                 if (!r_.string(v, key, "", c_.picture)) return false;
             } else if (key == "blend") {
                 std::string blend;
                 if (!r_.string(v, key, "", blend)) return false;
-                if (blend != "additive" && blend != "normal") return r_.fail(v, what() + " must be \"additive\" or \"normal\"");
+                if (blend != "additive" && blend != "normal")
+                    return r_.fail(v, what() + " must be \"additive\" or \"normal\"");
                 c_.additive = blend == "additive";
             } else if (key != "comment") {
                 r_.unknownKey(top, i);
@@ -125,8 +137,6 @@ std::shared_ptr<const ParticleConfig> ParticleConfig::load(const std::string& fi
     return it->second;
 }
 
-void ParticleConfig::clearCache() {
-    cache().clear();
-}
+void ParticleConfig::clearCache() { cache().clear(); }
 
 }  // namespace stage

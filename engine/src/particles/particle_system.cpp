@@ -66,7 +66,8 @@ void ParticleSystem::stopSystem() {
 
 float ParticleSystem::spread() {
     // From the generator's raw output, so the sequence is the same with every standard library.
-    const double u = double(rng_() - std::minstd_rand::min()) / double(std::minstd_rand::max() - std::minstd_rand::min());
+    const double u =
+        double(rng_() - std::minstd_rand::min()) / double(std::minstd_rand::max() - std::minstd_rand::min());
     return float(u * 2 - 1);
 }
 

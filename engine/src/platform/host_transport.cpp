@@ -52,8 +52,10 @@ void HostTransport::registerNativeHandler(const std::string& className, const st
                                           NativeHandler handler) {
     std::lock_guard lock(state().mutex);
     auto key = std::make_pair(className, method);
-    if (handler) state().handlers[key] = std::move(handler);
-    else state().handlers.erase(key);
+    if (handler)
+        state().handlers[key] = std::move(handler);
+    else
+        state().handlers.erase(key);
 }
 
 bool HostTransport::hasNativeHandler(const std::string& className, const std::string& method) {

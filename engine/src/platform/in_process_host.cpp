@@ -27,16 +27,20 @@ void InProcessHost::registerStaticMethod(const std::string& className, const std
                                          const std::string& signature, StaticMethod fn) {
     std::lock_guard lock(registry().mutex);
     MethodKey key{className, method, signature};
-    if (fn) registry().methods[key] = std::move(fn);
-    else registry().methods.erase(key);
+    if (fn)
+        registry().methods[key] = std::move(fn);
+    else
+        registry().methods.erase(key);
 }
 
 void InProcessHost::unregisterClass(const std::string& className) {
     std::lock_guard lock(registry().mutex);
     auto& methods = registry().methods;
     for (auto it = methods.begin(); it != methods.end();) {
-        if (std::get<0>(it->first) == className) it = methods.erase(it);
-        else ++it;
+        if (std::get<0>(it->first) == className)
+            it = methods.erase(it);
+        else
+            ++it;
     }
 }
 

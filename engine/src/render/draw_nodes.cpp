@@ -90,7 +90,8 @@ void ProgressBar::draw(Renderer* renderer, const AffineTransform& transform, std
     q.textureRect = mirrored(shown, flipX, flipY);
     setCorners(q, transform, Rect(minX * size.width, minY * size.height, fx * size.width, fy * size.height));
     const Color3B own = sprite->getColor();
-    q.color = Color4B{mul(own.r, color.r), mul(own.g, color.g), mul(own.b, color.b), mul(sprite->getOpacity(), opacity)};
+    q.color =
+        Color4B{mul(own.r, color.r), mul(own.g, color.g), mul(own.b, color.b), mul(sprite->getOpacity(), opacity)};
     q.blend = sprite->getBlendFunc();
     q.programState = sprite->getProgramState();
     q.globalZ = getGlobalZOrder();

@@ -15,8 +15,8 @@ struct RenderTarget;
 namespace stage::detail {
 
 struct PendingDraws {
-    std::vector<raster::Op> ops;      // in execution order, after `clearTo`
-    std::optional<Color4B> clearTo;   // a clear not yet applied to the pixels
+    std::vector<raster::Op> ops;     // in execution order, after `clearTo`
+    std::optional<Color4B> clearTo;  // a clear not yet applied to the pixels
     // The pixels outside `dirty` are known to hold `fill`, so a clear to the
     // same colour only has to reset `dirty`.
     bool fillKnown = false;

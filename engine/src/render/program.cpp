@@ -121,8 +121,10 @@ Program* ProgramCache::getProgram(const std::string& key) {
 }
 
 void ProgramCache::addProgram(Program* program, const std::string& key) {
-    if (program) programs_[key] = program;
-    else programs_.erase(key);
+    if (program)
+        programs_[key] = program;
+    else
+        programs_.erase(key);
 }
 
 }  // namespace stage

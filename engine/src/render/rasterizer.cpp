@@ -127,8 +127,7 @@ struct Texels {
 // Straight tint and opacity applied to a premultiplied texel.
 struct Tint {
     unsigned k[4];  // per-channel factors 0..255
-    explicit Tint(const std::uint8_t c[4])
-        : k{div255(c[0] * c[3]), div255(c[1] * c[3]), div255(c[2] * c[3]), c[3]} {}
+    explicit Tint(const std::uint8_t c[4]) : k{div255(c[0] * c[3]), div255(c[1] * c[3]), div255(c[2] * c[3]), c[3]} {}
     bool identity() const { return k[0] == 255 && k[1] == 255 && k[2] == 255 && k[3] == 255; }
     std::uint32_t apply(std::uint32_t p) const {
         return pack(div255(channel(p, 0) * k[0]), div255(channel(p, 1) * k[1]), div255(channel(p, 2) * k[2]),
@@ -231,9 +230,9 @@ void insideRun(std::uint8_t* p, int from, int to, const Texels& tex, const Tint&
         const __m128i column = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - fy))),
                                                             _mm_mullo_epi16(bottom, _mm_set1_epi16(short(fy)))),
                                               8);
-        const __m128i weighted = _mm_mullo_epi16(
-            column, _mm_set_epi16(short(fx), short(fx), short(fx), short(fx), short(256 - fx), short(256 - fx),
-                                  short(256 - fx), short(256 - fx)));
+        const __m128i weighted =
+            _mm_mullo_epi16(column, _mm_set_epi16(short(fx), short(fx), short(fx), short(fx), short(256 - fx),
+                                                  short(256 - fx), short(256 - fx), short(256 - fx)));
         __m128i src = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
         if constexpr (Tinted) src = div255(_mm_mullo_epi16(src, k));
         const int alpha = _mm_extract_epi16(src, 3);
@@ -252,8 +251,7 @@ void insideRun(std::uint8_t* p, int from, int to, const Texels& tex, const Tint&
 }  // namespace vec
 #endif
 
-template <bool Tinted>
-void spriteRow(std::uint8_t* p, int n, const Texels& tex, const Tint& tint, const Stepper& st) {
+template <bool Tinted> void spriteRow(std::uint8_t* p, int n, const Texels& tex, const Tint& tint, const Stepper& st) {
     if (st.aligned()) {
         spritePixels<true, Tinted, false>(p, 0, n, tex, tint, st);
         return;
@@ -274,12 +272,18 @@ void spriteRow(std::uint8_t* p, int n, const Texels& tex, const Tint& tint, cons
 
 inline unsigned factor(BlendFactor f, unsigned sa, unsigned da) {
     switch (f) {
-        case BlendFactor::ZERO: return 0;
-        case BlendFactor::ONE: return 255;
-        case BlendFactor::SRC_ALPHA: return sa;
-        case BlendFactor::ONE_MINUS_SRC_ALPHA: return 255 - sa;
-        case BlendFactor::DST_ALPHA: return da;
-        case BlendFactor::ONE_MINUS_DST_ALPHA: return 255 - da;
+        case BlendFactor::ZERO:
+            return 0;
+        case BlendFactor::ONE:
+            return 255;
+        case BlendFactor::SRC_ALPHA:
+            return sa;
+        case BlendFactor::ONE_MINUS_SRC_ALPHA:
+            return 255 - sa;
+        case BlendFactor::DST_ALPHA:
+            return da;
+        case BlendFactor::ONE_MINUS_DST_ALPHA:
+            return 255 - da;
     }
     return 0;
 }
@@ -323,7 +327,8 @@ struct GeneralSource {
     std::uint32_t at(int u, int v) const {
         if (!op.texture) return solid;
         switch (op.routine) {
-            case Routine::Sprite: return tint.apply(tex.bilinear(u, v));
+            case Routine::Sprite:
+                return tint.apply(tex.bilinear(u, v));
             case Routine::SolidColour: {
                 // Straight colour, as the program computes it: the blend
                 // function is what brings in the alpha.
@@ -349,7 +354,8 @@ struct GeneralSource {
 
 void generalRow(std::uint8_t* p, int n, const GeneralSource& src, Stepper st) {
     int u = st.u, v = st.v;
-    for (int i = 0; i < n; ++i, u += st.du, v += st.dv) store(p + i * 4, blendGeneral(src.op, src.at(u, v), load(p + i * 4)));
+    for (int i = 0; i < n; ++i, u += st.du, v += st.dv)
+        store(p + i * 4, blendGeneral(src.op, src.at(u, v), load(p + i * 4)));
 }
 
 }  // namespace

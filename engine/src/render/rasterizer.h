@@ -30,13 +30,13 @@ struct Op {
     // Bilinear sample position in texels (texel centres at integers), rows top first.
     double uX = 0, uY = 0, u0 = 0, vX = 0, vY = 0, v0 = 0;
     int texMinX = 0, texMinY = 0, texMaxX = 0, texMaxY = 0;  // inclusive clamp bounds
-    IRect bounds;                                             // covered pixels lie inside
-    std::uint8_t color[4] = {255, 255, 255, 255};             // straight tint, opacity
+    IRect bounds;                                            // covered pixels lie inside
+    std::uint8_t color[4] = {255, 255, 255, 255};            // straight tint, opacity
     BlendFunc blend;
     bool mask[4] = {true, true, true, true};
     Routine routine = Routine::Sprite;
-    int solidRed = 0, solidBlue = 0;  // solid_colour: 0..255
-    int blurSamples = 1;              // blur: samples per axis
+    int solidRed = 0, solidBlue = 0;      // solid_colour: 0..255
+    int blurSamples = 1;                  // blur: samples per axis
     double blurStepX = 0, blurStepY = 0;  // blur: texels between samples (x, y)
 };
 

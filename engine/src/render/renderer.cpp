@@ -81,7 +81,9 @@ struct Renderer::Impl {
                     if (command->func) command->func();
                     break;
                 }
-                case Item::Kind::Group: execute(q, item.index, q.groups[item.index].target); break;
+                case Item::Kind::Group:
+                    execute(q, item.index, q.groups[item.index].target);
+                    break;
             }
         }
         bound = outer;

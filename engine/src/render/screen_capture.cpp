@@ -22,7 +22,7 @@ namespace {
 // drops the last reference (always on the main thread) waits for the worker,
 // so the textures the pending draws hold are released on the main thread.
 struct CaptureJob {
-    RenderTarget target;  // the scene's draws, still pending
+    RenderTarget target;            // the scene's draws, still pending
     std::vector<raster::Op> drawn;  // released here, on the main thread
     std::string path;
     bool succeeded = false;
@@ -84,7 +84,8 @@ void captureScreen(std::function<void(bool, const std::string&)> done, const std
     const Size frame = view ? view->getFrameSize() : director->getWinSizeInPixels();
     const int w = int(std::lround(frame.width)), h = int(std::lround(frame.height));
     if (file.empty() || file.find('/') != std::string::npos || w <= 0 || h <= 0) {
-        job->whyFailed = file.empty() || file.find('/') != std::string::npos ? "not a bare file name" : "no screen size";
+        job->whyFailed =
+            file.empty() || file.find('/') != std::string::npos ? "not a bare file name" : "no screen size";
     } else {
         // The main thread only queues the scene; the worker rasterises it.
         RenderTarget& target = job->target;

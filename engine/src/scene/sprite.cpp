@@ -48,8 +48,10 @@ void Sprite::setTexture(const std::string& file) {
 
 void Sprite::setTexture(Texture2D* texture) {
     texture_ = texture;
-    if (texture) setTextureRect(Rect(Vec2::ZERO, texture->getContentSize()));
-    else setTextureRect(Rect::ZERO);
+    if (texture)
+        setTextureRect(Rect(Vec2::ZERO, texture->getContentSize()));
+    else
+        setTextureRect(Rect::ZERO);
 }
 
 void Sprite::setTextureRect(const Rect& rect) {

@@ -81,22 +81,26 @@ Texture2D* SceneBuilder::picture(const std::string& file) {
 
 Node* SceneBuilder::makeNode(const SceneDocument& doc, const NodeSpec& spec) {
     switch (spec.type) {
-    case NodeSpec::Type::Node:
-        return Node::create();
-    case NodeSpec::Type::Sprite:
-    case NodeSpec::Type::Button: {
-        Sprite* s = spec.type == NodeSpec::Type::Sprite ? Sprite::create() : Button::create();
-        if (spec.picture.empty()) return s;
-        if (Texture2D* t = picture(spec.picture)) s->setTexture(t);
-        else log("%s: picture \"%s\" not found; drawn without a picture", describeNode(doc, spec).c_str(), spec.picture.c_str());
-        return s;
-    }
-    case NodeSpec::Type::Particle:
-        if (ParticleSystem* p = ParticleSystem::create(spec.file)) return p;
-        log("%s: particle file \"%s\" did not load; left empty", describeNode(doc, spec).c_str(), spec.file.c_str());
-        return Node::create();
-    case NodeSpec::Type::Instance:
-        return makeInstance(doc, spec);
+        case NodeSpec::Type::Node:
+            return Node::create();
+        case NodeSpec::Type::Sprite:
+        case NodeSpec::Type::Button: {
+            Sprite* s = spec.type == NodeSpec::Type::Sprite ? Sprite::create() : Button::create();
+            if (spec.picture.empty()) return s;
+            if (Texture2D* t = picture(spec.picture))
+                s->setTexture(t);
+            else
+                log("%s: picture \"%s\" not found; drawn without a picture", describeNode(doc, spec).c_str(),
+                    spec.picture.c_str());
+            return s;
+        }
+        case NodeSpec::Type::Particle:
+            if (ParticleSystem* p = ParticleSystem::create(spec.file)) return p;
+            log("%s: particle file \"%s\" did not load; left empty", describeNode(doc, spec).c_str(),
+                spec.file.c_str());
+            return Node::create();
+        case NodeSpec::Type::Instance:
+            return makeInstance(doc, spec);
     }
     return Node::create();
 }
@@ -104,7 +108,8 @@ Node* SceneBuilder::makeNode(const SceneDocument& doc, const NodeSpec& spec) {
 Node* SceneBuilder::makeInstance(const SceneDocument& doc, const NodeSpec& spec) {
     auto inner = loadSceneDocument(spec.file);
     if (!inner) {
-        log("%s: instanced scene file \"%s\" did not load; left empty", describeNode(doc, spec).c_str(), spec.file.c_str());
+        log("%s: instanced scene file \"%s\" did not load; left empty", describeNode(doc, spec).c_str(),
+            spec.file.c_str());
         return Node::create();
     }
     if (std::find(building_.begin(), building_.end(), inner->name) != building_.end()) {

@@ -39,8 +39,6 @@ std::shared_ptr<const SceneDocument> loadSceneDocument(const std::string& file, 
     return it->second.doc;
 }
 
-void clearSceneDocumentCache() {
-    cache().clear();
-}
+void clearSceneDocumentCache() { cache().clear(); }
 
 }  // namespace stage

@@ -14,13 +14,11 @@ using namespace std::string_view_literals;
 
 bool is(std::string_view key, std::string_view name) { return key == name; }
 
-template <class T>
-using Named = std::pair<const char*, T>;
+template <class T> using Named = std::pair<const char*, T>;
 
 constexpr Named<NodeSpec::Type> kNodeTypes[] = {
-    {"node", NodeSpec::Type::Node},         {"sprite", NodeSpec::Type::Sprite},
-    {"particle", NodeSpec::Type::Particle}, {"button", NodeSpec::Type::Button},
-    {"instance", NodeSpec::Type::Instance},
+    {"node", NodeSpec::Type::Node},     {"sprite", NodeSpec::Type::Sprite},     {"particle", NodeSpec::Type::Particle},
+    {"button", NodeSpec::Type::Button}, {"instance", NodeSpec::Type::Instance},
 };
 constexpr Named<TrackProperty> kTrackProperties[] = {
     {"position", TrackProperty::Position}, {"scale", TrackProperty::Scale},
@@ -34,8 +32,7 @@ constexpr Named<Ease> kEases[] = {
 };
 
 // False, leaving `out` alone, for a name the table lacks.
-template <class T, std::size_t N>
-bool fromName(std::string_view name, const Named<T> (&table)[N], T& out) {
+template <class T, std::size_t N> bool fromName(std::string_view name, const Named<T> (&table)[N], T& out) {
     for (const auto& [n, value] : table)
         if (name == n) {
             out = value;
@@ -107,7 +104,8 @@ private:
                 spec.given |= NodeSpec::kName;
             }
         const std::string of = !spec.name.empty() ? "node " + ContentReader::quoted(spec.name)
-                                                   : parent < 0 ? "the root node" : "a node";
+                               : parent < 0       ? "the root node"
+                                                  : "a node";
         for (std::size_t i = 0; i < v.size(); ++i) {
             const std::string_view key = v.key(i);
             const Value m = v.member(i);
@@ -188,12 +186,13 @@ private:
         if (!typeGiven && !spec.picture.empty()) spec.type = NodeSpec::Type::Sprite;
         const bool wantsFile = spec.type == NodeSpec::Type::Particle || spec.type == NodeSpec::Type::Instance;
         if (wantsFile && spec.file.empty())
-            return r_.fail(typeValue, std::string(spec.type == NodeSpec::Type::Particle ? "particle " : "instance ") + of +
-                                          " needs a \"file\"");
+            return r_.fail(typeValue, std::string(spec.type == NodeSpec::Type::Particle ? "particle " : "instance ") +
+                                          of + " needs a \"file\"");
         const bool takesPicture = spec.type == NodeSpec::Type::Sprite || spec.type == NodeSpec::Type::Button;
         if (!takesPicture && !spec.picture.empty())
             r_.warn(v.offset(), "\"picture\" of " + of + " ignored (not a sprite or button)");
-        if (!wantsFile && !spec.file.empty()) r_.warn(v.offset(), "\"file\" of " + of + " ignored (not a particle or instance)");
+        if (!wantsFile && !spec.file.empty())
+            r_.warn(v.offset(), "\"file\" of " + of + " ignored (not a particle or instance)");
         nodes_[std::size_t(self)] = std::move(spec);
         return true;
     }
@@ -207,7 +206,8 @@ private:
             const std::string what = "animation " + ContentReader::quoted(v.key(i));
             int start = 0, end = 0;
             if (!range.isArray() || range.size() != 2) return r_.fail(range, what + " must be [start, end]");
-            if (!r_.wholeNumber(range.element(0), "start", what, start) || !r_.wholeNumber(range.element(1), "end", what, end))
+            if (!r_.wholeNumber(range.element(0), "start", what, start) ||
+                !r_.wholeNumber(range.element(1), "end", what, end))
                 return false;
             if (start < 0 || end < start) return r_.fail(range, what + " needs 0 <= start <= end");
             data_->animations[std::string(v.key(i))] = {start, end};
@@ -225,13 +225,15 @@ private:
             for (std::size_t p = 0; p < props.size(); ++p) {
                 Track track;
                 if (!fromName(props.key(p), kTrackProperties, track.property)) {
-                    r_.warn(props.keyOffset(p), "unknown track property " + ContentReader::quoted(props.key(p)) + " of " + node +
-                                                   " ignored (position, scale, rotation, opacity, visible, color, picture, z)");
+                    r_.warn(props.keyOffset(p),
+                            "unknown track property " + ContentReader::quoted(props.key(p)) + " of " + node +
+                                " ignored (position, scale, rotation, opacity, visible, color, picture, z)");
                     continue;
                 }
                 track.path = path;
                 splitPath(path, track.names);
-                if (!readKeys(props.member(p), ContentReader::quoted(props.key(p)) + " of " + node, track)) return false;
+                if (!readKeys(props.member(p), ContentReader::quoted(props.key(p)) + " of " + node, track))
+                    return false;
                 data_->tracks.push_back(std::move(track));
             }
         }
@@ -263,14 +265,20 @@ private:
                 bool hasFrame = false, hasValue = false;
                 for (std::size_t m = 0; m < key.size(); ++m) {
                     std::string_view name = key.key(m);
-                    if (is(name, "frame")) frame = key.member(m), hasFrame = true;
-                    else if (is(name, "value")) value = key.member(m), hasValue = true;
-                    else if (is(name, "ease")) ease = key.member(m), hasEase = true;
-                    else if (!is(name, "comment")) r_.unknownKey(key, m);
+                    if (is(name, "frame"))
+                        frame = key.member(m), hasFrame = true;
+                    else if (is(name, "value"))
+                        value = key.member(m), hasValue = true;
+                    else if (is(name, "ease"))
+                        ease = key.member(m), hasEase = true;
+                    else if (!is(name, "comment"))
+                        r_.unknownKey(key, m);
                 }
-                if (!hasFrame || !hasValue) return r_.fail(key, "a keyframe of " + what + " needs \"frame\" and \"value\"");
+                if (!hasFrame || !hasValue)
+                    return r_.fail(key, "a keyframe of " + what + " needs \"frame\" and \"value\"");
             } else {
-                return r_.fail(key, "a keyframe of " + what + " must be [frame, value], [frame, value, ease] or an object");
+                return r_.fail(key,
+                               "a keyframe of " + what + " must be [frame, value], [frame, value, ease] or an object");
             }
             Keyframe kf;
             if (!r_.wholeNumber(frame, "frame", owner, kf.frame)) return false;
@@ -279,7 +287,8 @@ private:
                 std::string name;
                 if (!r_.string(ease, "ease", owner, name)) return false;
                 if (!fromName(name, kEases, kf.ease))
-                    return r_.fail(ease, "unknown ease " + ContentReader::quoted(name) + " (linear, cubicIn, cubicOut, cubicInOut, step)");
+                    return r_.fail(ease, "unknown ease " + ContentReader::quoted(name) +
+                                             " (linear, cubicIn, cubicOut, cubicInOut, step)");
             }
             if (!readValue(value, owner, track.property, kf)) return false;
             track.keys.push_back(std::move(kf));
@@ -292,42 +301,42 @@ private:
     bool readValue(Value v, const std::string& owner, TrackProperty p, Keyframe& kf) {
         const std::string_view key = "value";
         switch (p) {
-        case TrackProperty::Position:
-            return r_.pair(v, key, owner, kf.v[0], kf.v[1]);
-        case TrackProperty::Scale:
-            if (v.isNumber()) {
+            case TrackProperty::Position:
+                return r_.pair(v, key, owner, kf.v[0], kf.v[1]);
+            case TrackProperty::Scale:
+                if (v.isNumber()) {
+                    if (!r_.number(v, key, owner, kf.v[0])) return false;
+                    kf.v[1] = kf.v[0];
+                    return true;
+                }
+                if (!v.isArray()) return r_.fail(v, ContentReader::name(key, owner) + " must be a number or [x, y]");
+                return r_.pair(v, key, owner, kf.v[0], kf.v[1]);
+            case TrackProperty::Rotation:
+                return r_.number(v, key, owner, kf.v[0]);
+            case TrackProperty::Opacity:
                 if (!r_.number(v, key, owner, kf.v[0])) return false;
-                kf.v[1] = kf.v[0];
+                kf.v[0] = std::clamp(kf.v[0], 0.0f, 255.0f);
+                return true;
+            case TrackProperty::Visible: {
+                bool b = true;
+                if (!r_.boolean(v, key, owner, b)) return false;
+                kf.v[0] = b ? 1.0f : 0.0f;
                 return true;
             }
-            if (!v.isArray()) return r_.fail(v, ContentReader::name(key, owner) + " must be a number or [x, y]");
-            return r_.pair(v, key, owner, kf.v[0], kf.v[1]);
-        case TrackProperty::Rotation:
-            return r_.number(v, key, owner, kf.v[0]);
-        case TrackProperty::Opacity:
-            if (!r_.number(v, key, owner, kf.v[0])) return false;
-            kf.v[0] = std::clamp(kf.v[0], 0.0f, 255.0f);
-            return true;
-        case TrackProperty::Visible: {
-            bool b = true;
-            if (!r_.boolean(v, key, owner, b)) return false;
-            kf.v[0] = b ? 1.0f : 0.0f;
-            return true;
-        }
-        case TrackProperty::Color: {
-            Color3B c;
-            if (!r_.color3(v, key, owner, c)) return false;
-            kf.v[0] = c.r, kf.v[1] = c.g, kf.v[2] = c.b;
-            return true;
-        }
-        case TrackProperty::Picture:
-            return r_.string(v, key, owner, kf.picture);
-        case TrackProperty::Z: {
-            int z = 0;
-            if (!r_.wholeNumber(v, key, owner, z)) return false;
-            kf.v[0] = float(z);
-            return true;
-        }
+            case TrackProperty::Color: {
+                Color3B c;
+                if (!r_.color3(v, key, owner, c)) return false;
+                kf.v[0] = c.r, kf.v[1] = c.g, kf.v[2] = c.b;
+                return true;
+            }
+            case TrackProperty::Picture:
+                return r_.string(v, key, owner, kf.picture);
+            case TrackProperty::Z: {
+                int z = 0;
+                if (!r_.wholeNumber(v, key, owner, z)) return false;
+                kf.v[0] = float(z);
+                return true;
+            }
         }
         return false;
     }

@@ -19,9 +19,19 @@ struct NodeSpec {
     // Which properties the file gives; the others keep the node's defaults
     // (for an instance: the values of the instanced file's root).
     enum Given : std::uint32_t {
-        kName = 1u << 0, kTag = 1u << 1, kPosition = 1u << 2, kAnchor = 1u << 3, kSize = 1u << 4,
-        kScaleX = 1u << 5, kScaleY = 1u << 6, kRotation = 1u << 7, kVisible = 1u << 8, kOpacity = 1u << 9,
-        kColor = 1u << 10, kZ = 1u << 11, kGlobalZ = 1u << 12,
+        kName = 1u << 0,
+        kTag = 1u << 1,
+        kPosition = 1u << 2,
+        kAnchor = 1u << 3,
+        kSize = 1u << 4,
+        kScaleX = 1u << 5,
+        kScaleY = 1u << 6,
+        kRotation = 1u << 7,
+        kVisible = 1u << 8,
+        kOpacity = 1u << 9,
+        kColor = 1u << 10,
+        kZ = 1u << 11,
+        kGlobalZ = 1u << 12,
     };
 
     Type type = Type::Node;
@@ -44,8 +54,8 @@ struct NodeSpec {
 };
 
 struct SceneDocument {
-    std::string name;              // full path (or the name given for text)
-    std::vector<NodeSpec> nodes;   // pre-order; nodes[0] is the root
+    std::string name;             // full path (or the name given for text)
+    std::vector<NodeSpec> nodes;  // pre-order; nodes[0] is the root
     std::shared_ptr<const Timeline::Data> timeline;
 };
 

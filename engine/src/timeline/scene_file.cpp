@@ -37,7 +37,8 @@ public:
         for (std::size_t i = 0; i < doc.nodes.size(); ++i) {
             const NodeSpec& spec = doc.nodes[i];
             // The root of an instance takes the instance's place (and name).
-            if (i == 0) paths[i] = prefix;
+            if (i == 0)
+                paths[i] = prefix;
             else {
                 const std::string& parent = paths[std::size_t(spec.parent)];
                 paths[i] = parent.empty() ? spec.name : parent + "/" + spec.name;

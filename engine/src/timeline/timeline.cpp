@@ -18,11 +18,16 @@ constexpr double kFrameEpsilon = 1e-4;
 
 float eased(Ease e, float t) {
     switch (e) {
-    case Ease::Linear: return t;
-    case Ease::Step: return 0;
-    case Ease::CubicIn: return EaseAction::apply(EaseAction::Curve::CubicIn, t);
-    case Ease::CubicOut: return EaseAction::apply(EaseAction::Curve::CubicOut, t);
-    case Ease::CubicInOut: return EaseAction::apply(EaseAction::Curve::CubicInOut, t);
+        case Ease::Linear:
+            return t;
+        case Ease::Step:
+            return 0;
+        case Ease::CubicIn:
+            return EaseAction::apply(EaseAction::Curve::CubicIn, t);
+        case Ease::CubicOut:
+            return EaseAction::apply(EaseAction::Curve::CubicOut, t);
+        case Ease::CubicInOut:
+            return EaseAction::apply(EaseAction::Curve::CubicInOut, t);
     }
     return t;
 }
@@ -154,23 +159,35 @@ void Timeline::applyFrame(double frame) {
             for (int c = 0; c < 3; ++c) v[c] = k->v[c] + (next->v[c] - k->v[c]) * t;
         }
         switch (track.property) {
-        case TrackProperty::Position: node->setPosition(v[0], v[1]); break;
-        case TrackProperty::Scale: node->setScale(v[0], v[1]); break;
-        case TrackProperty::Rotation: node->setRotation(v[0]); break;
-        case TrackProperty::Opacity: node->setOpacity(byte(v[0])); break;
-        case TrackProperty::Visible: node->setVisible(v[0] != 0); break;
-        case TrackProperty::Color: node->setColor(Color3B{byte(v[0]), byte(v[1]), byte(v[2])}); break;
-        case TrackProperty::Z:
-            if (node->getLocalZOrder() != int(v[0])) node->setLocalZOrder(int(v[0]));
-            break;
-        case TrackProperty::Picture: {
-            // Set on change only: a picture lookup goes through the search paths.
-            const int index = int(k - track.keys.begin());
-            if (shownPicture_[i] == index) break;
-            shownPicture_[i] = index;
-            if (auto* sprite = dynamic_cast<Sprite*>(node)) sprite->setTexture(k->picture);
-            break;
-        }
+            case TrackProperty::Position:
+                node->setPosition(v[0], v[1]);
+                break;
+            case TrackProperty::Scale:
+                node->setScale(v[0], v[1]);
+                break;
+            case TrackProperty::Rotation:
+                node->setRotation(v[0]);
+                break;
+            case TrackProperty::Opacity:
+                node->setOpacity(byte(v[0]));
+                break;
+            case TrackProperty::Visible:
+                node->setVisible(v[0] != 0);
+                break;
+            case TrackProperty::Color:
+                node->setColor(Color3B{byte(v[0]), byte(v[1]), byte(v[2])});
+                break;
+            case TrackProperty::Z:
+                if (node->getLocalZOrder() != int(v[0])) node->setLocalZOrder(int(v[0]));
+                break;
+            case TrackProperty::Picture: {
+                // Set on change only: a picture lookup goes through the search paths.
+                const int index = int(k - track.keys.begin());
+                if (shownPicture_[i] == index) break;
+                shownPicture_[i] = index;
+                if (auto* sprite = dynamic_cast<Sprite*>(node)) sprite->setTexture(k->picture);
+                break;
+            }
         }
     }
 }

@@ -29,18 +29,18 @@ struct Keyframe {
 };
 
 struct Track {
-    std::string path;               // as written ("" = the root), for log lines
-    std::vector<std::string> names; // path steps below the timeline's root
+    std::string path;                // as written ("" = the root), for log lines
+    std::vector<std::string> names;  // path steps below the timeline's root
     TrackProperty property = TrackProperty::Position;
-    std::vector<Keyframe> keys;     // sorted by frame
+    std::vector<Keyframe> keys;  // sorted by frame
 };
 
 struct Timeline::Data {
     float frameRate = 60;
     std::map<std::string, std::pair<int, int>> animations;  // name → [start, end] frames
     std::vector<Track> tracks;
-    int lastFrame = 0;        // the last frame of any animation or keyframe
-    std::string sourceName;   // for log lines
+    int lastFrame = 0;       // the last frame of any animation or keyframe
+    std::string sourceName;  // for log lines
     // Names already logged (one line per unknown animation / missing track node).
     mutable std::set<std::string> logged;
 };

@@ -18,7 +18,8 @@ void listenFor(EventListenerTouchOneByOne* listener, Node* node) {
 }
 
 void stopListening(EventListenerTouchOneByOne* listener) {
-    if (listener && listener->isRegistered()) Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
+    if (listener && listener->isRegistered())
+        Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
 }
 
 bool visibleUpTheTree(const Node* node) {

@@ -87,7 +87,8 @@ bool ActivityScene::init() {
         }
         if (photoPicture) {
             const stage::Size size = photoPicture->getContentSize();
-            photoPictureSize = stage::Size(size.width * photoPicture->getScaleX(), size.height * photoPicture->getScaleY());
+            photoPictureSize =
+                stage::Size(size.width * photoPicture->getScaleX(), size.height * photoPicture->getScaleY());
         }
     }
 
@@ -356,8 +357,8 @@ void ActivityScene::gridFunOut() {
 
 // ---- item flight ----
 
-void ActivityScene::updateTexture(int category, const std::string& picture, stage::Node* source,
-                                  stage::Sprite* target, int itemNumber) {
+void ActivityScene::updateTexture(int category, const std::string& picture, stage::Node* source, stage::Sprite* target,
+                                  int itemNumber) {
     if (!source || !target) return;
     // World points, taken into the layer's space so the flight matches what is drawn when squeezed.
     auto inLayer = [this](stage::Node* node) {
@@ -421,13 +422,9 @@ void ActivityScene::updateTexture(int category, const std::string& picture, stag
 
 // ---- reward sounds ----
 
-void ActivityScene::playExpressionSound() {
-    playEffect(numberedName("nEx_", gameRandom() % 6, ".mp3"), false);
-}
+void ActivityScene::playExpressionSound() { playEffect(numberedName("nEx_", gameRandom() % 6, ".mp3"), false); }
 
-void ActivityScene::playSuccessSound() {
-    playEffect(numberedName("sounds/success_", gameRandom() % 3, ".mp3"), false);
-}
+void ActivityScene::playSuccessSound() { playEffect(numberedName("sounds/success_", gameRandom() % 3, ".mp3"), false); }
 
 void ActivityScene::playRewardSounds() {
     playExpressionSound();
@@ -448,10 +445,14 @@ stage::ParticleSystem* ActivityScene::burstParticle() const {
 
 stage::Node* ActivityScene::control(activity::Control which) const {
     switch (which) {
-    case activity::kHome: return homeButton.get();
-    case activity::kNext: return nextButton.get();
-    case activity::kCapture: return captureButton.get();
-    case activity::kToolPanel: return toolPanel.get();
+        case activity::kHome:
+            return homeButton.get();
+        case activity::kNext:
+            return nextButton.get();
+        case activity::kCapture:
+            return captureButton.get();
+        case activity::kToolPanel:
+            return toolPanel.get();
     }
     return nullptr;
 }
@@ -491,8 +492,10 @@ void ActivityScene::handOffToEndPanel() {
         }),
         stage::CallFunc::create([this, gameEnd] {
             if (!endPanel) return;
-            if (gameEnd) endPanel->showGameEnd();
-            else endPanel->showLevelEnd();
+            if (gameEnd)
+                endPanel->showGameEnd();
+            else
+                endPanel->showLevelEnd();
         }),
     }));
 }
@@ -510,8 +513,8 @@ AssetRequirements activitySceneRequirements() {
     };
     r.files = {"black.png", "home.png", "next_btn.png", "capture.png", "soundOn.png", "soundOff.png"};
     for (const ActivityScene::ParticleSlot& slot : ActivityScene::particleSlots()) r.files.emplace_back(slot.file);
-    for (const char* sound : {"sounds/selection.mp3", "sounds/camera.mp3", "sounds/completion.mp3", "applyItem.mp3",
-                              "treatment_board.mp3"})
+    for (const char* sound :
+         {"sounds/selection.mp3", "sounds/camera.mp3", "sounds/completion.mp3", "applyItem.mp3", "treatment_board.mp3"})
         r.files.emplace_back(sound);
     for (const std::string& voice : AssetRequirements::numbered("play_", 0, activity::kActivityCount - 1, ".mp3"))
         r.files.push_back(voice);

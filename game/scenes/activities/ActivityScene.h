@@ -156,8 +156,7 @@ protected:
     // --- helpers for activities ---
     // The node at `path` below `rootNode` ("a/b": child "b" of child "a"), as
     // T; null, with a log line, when it is missing or of another kind.
-    template <class T = stage::Node>
-    T* findSceneNode(const std::string& path) const {
+    template <class T = stage::Node> T* findSceneNode(const std::string& path) const {
         stage::Node* node = findSceneNodeAt(path);
         T* typed = dynamic_cast<T*>(node);
         if (node && !typed) logUnfitNode(path);

@@ -20,14 +20,14 @@ enum Control : std::uint8_t {
 
 // The particle files a scene uses, as flags; each is a member of ActivityScene.
 enum Particle : std::uint16_t {
-    kClick = 1 << 0,          // "particles/click.plist"
-    kLittleExp = 1 << 1,      // "particles/littleExp.plist"
-    kMove = 1 << 2,           // "particles/moveParticle.plist"
-    kEndScene = 1 << 3,       // "particles/endScene.plist"
-    kScenEndMini = 1 << 4,    // "particles/scenEndMini.plist"
-    kSteamBlower = 1 << 5,    // "particles/steamBlower.plist"
-    kDressSparkle = 1 << 6,   // "particles/dressSparkle.plist"
-    kHairGrow = 1 << 7,       // "particles/hairGrow.plist"
+    kClick = 1 << 0,         // "particles/click.plist"
+    kLittleExp = 1 << 1,     // "particles/littleExp.plist"
+    kMove = 1 << 2,          // "particles/moveParticle.plist"
+    kEndScene = 1 << 3,      // "particles/endScene.plist"
+    kScenEndMini = 1 << 4,   // "particles/scenEndMini.plist"
+    kSteamBlower = 1 << 5,   // "particles/steamBlower.plist"
+    kDressSparkle = 1 << 6,  // "particles/dressSparkle.plist"
+    kHairGrow = 1 << 7,      // "particles/hairGrow.plist"
 };
 constexpr std::uint16_t kStoryParticles = kClick | kLittleExp | kMove | kEndScene | kScenEndMini | kSteamBlower;
 constexpr std::uint16_t kBasicParticles = kClick | kLittleExp | kMove | kEndScene;
@@ -51,18 +51,18 @@ struct FlightScale {
 
 // The end-panel hand-off of one scene.
 struct HandOff {
-    std::uint8_t hidden = 0;     // Control flags hidden
+    std::uint8_t hidden = 0;        // Control flags hidden
     std::uint8_t scaledToZero = 0;  // Control flags set to scale 0
     bool hideSoundButton = true;
-    bool openGateFirst = false;     // opens the touch gate explicitly before creating the panel
-    bool burstBeforePanel = false;  // the burst also restarts once before the panel is created
-    bool expressionFirst = false;   // an expression sound before the success sound
-    bool adoptPanelCapture = false; // the panel's capture button becomes the scene's, at scale 1
+    bool openGateFirst = false;      // opens the touch gate explicitly before creating the panel
+    bool burstBeforePanel = false;   // the burst also restarts once before the panel is created
+    bool expressionFirst = false;    // an expression sound before the success sound
+    bool adoptPanelCapture = false;  // the panel's capture button becomes the scene's, at scale 1
 };
 
 struct ActivityInfo {
-    int index = -1;                 // "cLevel"; the end panel gets index + 1
-    const char* className = "";     // the scene class, as the scene catalog names it
+    int index = -1;              // "cLevel"; the end panel gets index + 1
+    const char* className = "";  // the scene class, as the scene catalog names it
     const char* sceneFile = "";
     const char* princessNode = "";
     const char* princessFile = "";
@@ -72,19 +72,19 @@ struct ActivityInfo {
     bool toolPanelAttachedAtCreation = false;
     bool handHint = false;
     bool adOverlayAtCreation = true;
-    bool closeGateOnEntry = false;  // closes the touch gate before the entry voice
-    bool captureBeforeNext = false; // touch order: capture is tested before next
+    bool closeGateOnEntry = false;   // closes the touch gate before the entry voice
+    bool captureBeforeNext = false;  // touch order: capture is tested before next
     const char* entryVoice = "";
-    int nextIndex = -1;             // -1: no next activity (the button is never hittable)
+    int nextIndex = -1;  // -1: no next activity (the button is never hittable)
     EndPanel endPanel = EndPanel::None;
 
     // Entering: positions at z 1, and the sound button.
     stage::Vec2 soundButton;
     ButtonPlace home;
     ButtonPlace next;
-    ButtonPlace capture;            // present = the scene has the capture button and photo frame
+    ButtonPlace capture;  // present = the scene has the capture button and photo frame
 
-    std::uint16_t particles = 0;    // Particle flags
+    std::uint16_t particles = 0;       // Particle flags
     bool burstIsDressSparkle = false;  // the "burst" particle; endScene otherwise
     bool restoreRestartsBurst = true;  // the photo's restore step restarts the burst
 

@@ -16,8 +16,7 @@ namespace {
 
 constexpr const char* kPanelFiles[GamePlaySceneHairWish::kMenuButtons] = {"frameCard.csb", "frameComputer.csb",
                                                                           "framePurse.csb"};
-constexpr const char* kPanelNodes[GamePlaySceneHairWish::kMenuButtons] = {"frameCard", "frameComputer",
-                                                                          "framePurse"};
+constexpr const char* kPanelNodes[GamePlaySceneHairWish::kMenuButtons] = {"frameCard", "frameComputer", "framePurse"};
 constexpr const char* kScissorFile = "scissor.csb";
 constexpr const char* kPopUpFile = "popUp.csb";
 
@@ -496,8 +495,10 @@ bool GamePlaySceneHairWish::sceneTouchBegan(stage::Touch* touch, stage::Event*, 
             return true;
         }
         if (i < 2 && cardButtonReady[i] && hitInLayer(cardButtons[i].get(), layerPoint)) {
-            if (i == 0) usePen();
-            else useScissors();
+            if (i == 0)
+                usePen();
+            else
+                useScissors();
         }
     }
     if (computerButtonReady && hitInLayer(computerButton.get(), layerPoint)) showComputerPicture();
@@ -519,18 +520,35 @@ AssetRequirements gamePlaySceneHairWishRequirements() {
     const activity::ActivityInfo& row = *activity::activityInfo(0);
     AssetRequirements r;
     r.scene = row.className;
-    std::vector<std::string> nodes = {"mainGirl", "friend", "friend/blink", "touchLoc", "indication", "hairWishBtn",
-                                      "frameCard", "frameCard/frameCard/btn_0", "frameCard/frameCard/btn_1",
-                                      "frameCard/frameCard/scissor", "frameComputer", "frameComputer/frame/btn_1",
-                                      "frameComputer/frame/item", "framePurse", "framePurse/frameCard/bottom",
-                                      "framePurse/frameCard/price", "framePurse/frameCard/fall", "popUp", "popUp/pop"};
+    std::vector<std::string> nodes = {"mainGirl",
+                                      "friend",
+                                      "friend/blink",
+                                      "touchLoc",
+                                      "indication",
+                                      "hairWishBtn",
+                                      "frameCard",
+                                      "frameCard/frameCard/btn_0",
+                                      "frameCard/frameCard/btn_1",
+                                      "frameCard/frameCard/scissor",
+                                      "frameComputer",
+                                      "frameComputer/frame/btn_1",
+                                      "frameComputer/frame/item",
+                                      "framePurse",
+                                      "framePurse/frameCard/bottom",
+                                      "framePurse/frameCard/price",
+                                      "framePurse/frameCard/fall",
+                                      "popUp",
+                                      "popUp/pop"};
     for (const std::string& button : AssetRequirements::numbered("hairWishBtn/btn_", 0, 2)) nodes.push_back(button);
-    for (const std::string& note : AssetRequirements::numbered("framePurse/frameCard/btn_", 0, 2)) nodes.push_back(note);
+    for (const std::string& note : AssetRequirements::numbered("framePurse/frameCard/btn_", 0, 2))
+        nodes.push_back(note);
     r.sceneFiles = {
         {row.sceneFile, nodes, {"inComing", "inComing2", "cakeCut", "eating", "outGoing", "getPurse"}},
         {row.princessFile, {}, {"blinking", "action5", "action6", "action7"}},
         {row.toolPanelFile, {"btn_0", "btn_1", "btn_2"}, {"inComing"}},
-        {"frameCard.csb", {"frameCard/btn_0", "frameCard/btn_1", "frameCard/scissor"}, {"inComing", "writing", "cutting"}},
+        {"frameCard.csb",
+         {"frameCard/btn_0", "frameCard/btn_1", "frameCard/scissor"},
+         {"inComing", "writing", "cutting"}},
         {"frameComputer.csb", {"frame/btn_0", "frame/btn_1", "frame/item"}, {"inComing", "change", "outGoing"}},
         {"framePurse.csb", {"frameCard/bottom", "frameCard/price", "frameCard/fall"}, {"inComing", "get", "outGoing"}},
         {kScissorFile, {}, {"cutting", "base"}},
@@ -541,14 +559,17 @@ AssetRequirements gamePlaySceneHairWishRequirements() {
         r.files.push_back(numberedName("scenes/popUp/", n, ".png"));
         r.files.push_back(numberedName("popups/", n, ".mp3"));
     }
-    for (const std::string& picture : AssetRequirements::numbered("hairWish/", 0, GamePlaySceneHairWish::kPictures - 1, ".png"))
+    for (const std::string& picture :
+         AssetRequirements::numbered("hairWish/", 0, GamePlaySceneHairWish::kPictures - 1, ".png"))
         r.files.push_back(picture);
-    for (const std::string& picture : AssetRequirements::numbered("purse/blink_", 0, GamePlaySceneHairWish::kNotes - 1, ".png"))
+    for (const std::string& picture :
+         AssetRequirements::numbered("purse/blink_", 0, GamePlaySceneHairWish::kNotes - 1, ".png"))
         r.files.push_back(picture);
-    for (const std::string& picture : AssetRequirements::numbered("purse/note_", 0, GamePlaySceneHairWish::kNotes - 1, ".png"))
+    for (const std::string& picture :
+         AssetRequirements::numbered("purse/note_", 0, GamePlaySceneHairWish::kNotes - 1, ".png"))
         r.files.push_back(picture);
-    for (const char* sound : {"whooshOut.mp3", "move_sound.mp3", "knife-cut.mp3", "eat.mp3", "jump_0.mp3",
-                              "jump_1.mp3", "pencil-rub.mp3", "cutting.mp3", "wrong_tap1.mp3"})
+    for (const char* sound : {"whooshOut.mp3", "move_sound.mp3", "knife-cut.mp3", "eat.mp3", "jump_0.mp3", "jump_1.mp3",
+                              "pencil-rub.mp3", "cutting.mp3", "wrong_tap1.mp3"})
         r.files.emplace_back(sound);
     return r;
 }

@@ -26,7 +26,7 @@ public:
 
     static constexpr int kMenuButtons = 3;  // card, computer, purse
     static constexpr int kNotes = 3;
-    static constexpr int kPictures = 3;     // "hairWish/0.png" … "hairWish/2.png"
+    static constexpr int kPictures = 3;  // "hairWish/0.png" … "hairWish/2.png"
 
     // The friend's message n in the pop-up, with its text-tracing particle.
     // 0, 1 and 3 are part of the story; 2 is prepared but never scheduled.

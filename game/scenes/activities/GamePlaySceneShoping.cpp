@@ -73,8 +73,10 @@ bool GamePlaySceneShoping::initSceneNodes() {
     for (int i = 0; i < kPlantCount; ++i) {
         plantTimelines[i] = stage::SceneFile::createTimeline(kPlantFile);
         if (plants[i] && plantTimelines[i]) plants[i]->runAction(plantTimelines[i].get());
-        if (i == 0) play(plantTimelines[0], "action1", true);
-        else sway.push_back({kPlantDelays[i], [this, i] { play(plantTimelines[i], "action1", true); }});
+        if (i == 0)
+            play(plantTimelines[0], "action1", true);
+        else
+            sway.push_back({kPlantDelays[i], [this, i] { play(plantTimelines[i], "action1", true); }});
     }
     runStage(sway);
 
@@ -253,8 +255,10 @@ bool GamePlaySceneShoping::pickCoin(int i, const Vec2& layerPoint) {
 
 void GamePlaySceneShoping::onTouchMoved(stage::Touch* touch, stage::Event*) {
     const Vec2 point = touchInLayer(touch);
-    if (itemDragging[currentItem]) dragItem(point);
-    else if (coinDragging[currentCoin]) dragCoin(point);
+    if (itemDragging[currentItem])
+        dragItem(point);
+    else if (coinDragging[currentCoin])
+        dragCoin(point);
 }
 
 void GamePlaySceneShoping::dragItem(const Vec2& layerPoint) {
@@ -315,8 +319,10 @@ void GamePlaySceneShoping::payCoin(int i) {
 }
 
 void GamePlaySceneShoping::onTouchEnded(stage::Touch*, stage::Event*) {
-    if (itemDragging[currentItem]) returnItem(currentItem);
-    else if (coinDragging[currentCoin]) returnCoin(currentCoin);
+    if (itemDragging[currentItem])
+        returnItem(currentItem);
+    else if (coinDragging[currentCoin])
+        returnCoin(currentCoin);
 }
 
 void GamePlaySceneShoping::returnItem(int i) {
@@ -380,9 +386,10 @@ AssetRequirements shopingRequirements() {
     const activity::ActivityInfo& row = *activity::activityInfo(1);
     AssetRequirements r;
     r.scene = row.className;
-    std::vector<std::string> nodes = {"bg",           "bg/indi",  "bg/machine/price", "bg/machine/itemsC",
-                                      "touchLoc",     "mainGirl", "mainGirl/Bone_1/fallItem",
-                                      "mainGirl/center/ideaB/ideaItem", "coins", "coins/bg/touchLoc"};
+    std::vector<std::string> nodes = {
+        "bg",       "bg/indi",          "bg/machine/price",         "bg/machine/itemsC",
+        "touchLoc", "mainGirl",         "mainGirl/Bone_1/fallItem", "mainGirl/center/ideaB/ideaItem",
+        "coins",    "coins/bg/touchLoc"};
     for (int i = 0; i < GamePlaySceneShoping::kItemCount; ++i) {
         nodes.push_back(numberedName("bg/item_", i));
         nodes.push_back(numberedName("mainGirl/Bone_1/item_", i));
@@ -398,8 +405,8 @@ AssetRequirements shopingRequirements() {
         {kPlantFile, {}, {"action1"}},
     };
     r.files = AssetRequirements::numbered("shopItem/", 0, GamePlaySceneShoping::kItemCount - 1, ".png");
-    for (const char* sound : {"thought_bubble.mp3", "move_sound.mp3", "wrong_tap1.mp3", "jump_0.mp3", "whooshOut.mp3",
-                              "itemS.mp3"})
+    for (const char* sound :
+         {"thought_bubble.mp3", "move_sound.mp3", "wrong_tap1.mp3", "jump_0.mp3", "whooshOut.mp3", "itemS.mp3"})
         r.files.emplace_back(sound);
     return r;
 }

@@ -122,18 +122,18 @@ private:
     stage::RefPtr<stage::Sprite> dragSprite;
 
     // Nodes of "shoping.csb".
-    stage::RefPtr<stage::ParticleSystem> indiParticle;     // "bg" → "indi"
-    stage::RefPtr<stage::Node> shelfItems[kItemCount];     // "bg" → "item_i"
-    stage::RefPtr<stage::Node> plants[kPlantCount];        // "bg" → "plant_i"
+    stage::RefPtr<stage::ParticleSystem> indiParticle;  // "bg" → "indi"
+    stage::RefPtr<stage::Node> shelfItems[kItemCount];  // "bg" → "item_i"
+    stage::RefPtr<stage::Node> plants[kPlantCount];     // "bg" → "plant_i"
     stage::RefPtr<stage::Timeline> plantTimelines[kPlantCount];
-    stage::RefPtr<stage::Node> priceNode;                  // "bg" → "machine" → "price"
-    stage::RefPtr<stage::Node> itemsOnCounter;             // "bg" → "machine" → "itemsC"
-    stage::RefPtr<stage::Node> dropZone;                   // "touchLoc"
-    stage::RefPtr<stage::Sprite> fallItem;                 // "mainGirl" → "Bone_1" → "fallItem"
-    stage::RefPtr<stage::Node> carriedItems[kItemCount];   // "mainGirl" → "Bone_1" → "item_i"
-    stage::RefPtr<stage::Sprite> ideaItem;                 // "mainGirl" → "center" → "ideaB" → "ideaItem"
-    stage::RefPtr<stage::Node> coinPanel;                  // "coins"
+    stage::RefPtr<stage::Node> priceNode;                 // "bg" → "machine" → "price"
+    stage::RefPtr<stage::Node> itemsOnCounter;            // "bg" → "machine" → "itemsC"
+    stage::RefPtr<stage::Node> dropZone;                  // "touchLoc"
+    stage::RefPtr<stage::Sprite> fallItem;                // "mainGirl" → "Bone_1" → "fallItem"
+    stage::RefPtr<stage::Node> carriedItems[kItemCount];  // "mainGirl" → "Bone_1" → "item_i"
+    stage::RefPtr<stage::Sprite> ideaItem;                // "mainGirl" → "center" → "ideaB" → "ideaItem"
+    stage::RefPtr<stage::Node> coinPanel;                 // "coins"
     stage::RefPtr<stage::Timeline> coinPanelTimeline;
-    stage::RefPtr<stage::Node> coins[kCoinCount];          // "coins" → "bg" → "coin_i"
-    stage::RefPtr<stage::Node> coinSlot;                   // "coins" → "bg" → "touchLoc"
+    stage::RefPtr<stage::Node> coins[kCoinCount];  // "coins" → "bg" → "coin_i"
+    stage::RefPtr<stage::Node> coinSlot;           // "coins" → "bg" → "touchLoc"
 };

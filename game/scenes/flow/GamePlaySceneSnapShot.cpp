@@ -71,7 +71,8 @@ bool GamePlaySceneSnapShot::init() {
         // The capture has the screen's size in pixels: stretch it onto the window, x and y apart.
         const stage::Size box = photoSprite->getBoundingBox().size;
         const stage::Size window = stage::Director::getInstance()->getWinSizeInPixels();
-        if (box.width > 0 && box.height > 0) photoSprite->setScale(window.width / box.width, window.height / box.height);
+        if (box.width > 0 && box.height > 0)
+            photoSprite->setScale(window.width / box.width, window.height / box.height);
     }
 
     stage::Director::getInstance()->getTextureCache()->removeUnusedTextures();

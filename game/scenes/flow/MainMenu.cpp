@@ -47,8 +47,8 @@ AssetRequirements mainMenuRequirements() {
                 {kTitleFile, {}, {"inComing", "onTouch"}},
                 {kPrincessFile, {}, {"blinking", "action1"}},
             },
-            {kHeartParticle, "black.png", "bg.mp3", "sounds/welcome.mp3", "welcome.mp3", kSelectionSound,
-             "soundOn.png", "soundOff.png"}};
+            {kHeartParticle, "black.png", "bg.mp3", "sounds/welcome.mp3", "welcome.mp3", kSelectionSound, "soundOn.png",
+             "soundOff.png"}};
 }
 
 bool MainMenu::init() {
@@ -189,8 +189,10 @@ void MainMenu::openStorePage() {
     stopAllEffect();
     playEffect(kSelectionSound, false);
     // A store that cannot be opened leaves the menu as it is.
-    if (stage::Application* app = stage::Application::getInstance()) app->openURL(kStoreSearch);
-    else stage::UrlOpener::open(kStoreSearch);
+    if (stage::Application* app = stage::Application::getInstance())
+        app->openURL(kStoreSearch);
+    else
+        stage::UrlOpener::open(kStoreSearch);
 }
 
 void MainMenu::startPlay() {

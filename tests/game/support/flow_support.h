@@ -30,8 +30,7 @@ public:
 inline std::string runningSceneName() { return sceneNameOf(stage::Director::getInstance()->getRunningScene()); }
 
 // Runs `scene` as the first scene (entered and entry-finished at once); its layer as T.
-template <class T>
-T* runFirst(const stage::testing::World& world, stage::Scene* scene) {
+template <class T> T* runFirst(const stage::testing::World& world, stage::Scene* scene) {
     if (!scene) return nullptr;
     stage::Director::getInstance()->runWithScene(scene);
     return world.layer<T>();

@@ -28,10 +28,14 @@ int main(int argc, char** argv) {
     std::string onlyScene;
     bool verbose = false;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--pack") && i + 1 < argc) pack = argv[++i];
-        else if (!std::strcmp(argv[i], "--scene") && i + 1 < argc) onlyScene = argv[++i];
-        else if (!std::strcmp(argv[i], "--verbose")) verbose = true;
-        else return usage();
+        if (!std::strcmp(argv[i], "--pack") && i + 1 < argc)
+            pack = argv[++i];
+        else if (!std::strcmp(argv[i], "--scene") && i + 1 < argc)
+            onlyScene = argv[++i];
+        else if (!std::strcmp(argv[i], "--verbose"))
+            verbose = true;
+        else
+            return usage();
     }
     stage::Log::setQuiet(!verbose);
     std::error_code ec;

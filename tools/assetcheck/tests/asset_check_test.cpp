@@ -35,14 +35,12 @@ TEST_F(AssetCheckTest, ReportsExactlyWhatIsMissing) {
     AssetRequirements req;
     req.scene = "Room";
     req.files = {"present.mp3", "absent.png"};
-    req.sceneFiles = {{"room.csb", {"door", "door/knob", "door/hinge"}, {"open", "close"}},
-                      {"nowhere.csb", {"x"}, {}}};
+    req.sceneFiles = {{"room.csb", {"door", "door/knob", "door/hinge"}, {"open", "close"}}, {"nowhere.csb", {"x"}, {}}};
     std::vector<std::string> lines;
     for (const MissingAsset& m : findMissingAssets({req})) lines.push_back(describeMissing(m));
-    EXPECT_EQ(lines, (std::vector<std::string>{"Room: missing file absent.png",
-                                               "Room: missing node room.csb: door/hinge",
-                                               "Room: missing animation room.csb: close",
-                                               "Room: missing scene file nowhere.csb"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Room: missing file absent.png", "Room: missing node room.csb: door/hinge",
+                         "Room: missing animation room.csb: close", "Room: missing scene file nowhere.csb"}));
 }
 
 TEST_F(AssetCheckTest, AMalformedSceneFileIsReportedWithTheReason) {

@@ -25,7 +25,8 @@ bool handle(const SDL_Event& e, vcplay::InputDelivery& input) {
     stage::Director* director = stage::Director::getInstance();
     auto design = [&](int x, int y) { return director->convertToGL(stage::Vec2(float(x), float(y))); };
     switch (e.type) {
-        case SDL_QUIT: return false;
+        case SDL_QUIT:
+            return false;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) input.touchDown(design(e.button.x, e.button.y));
             break;
@@ -38,7 +39,8 @@ bool handle(const SDL_Event& e, vcplay::InputDelivery& input) {
         case SDL_KEYDOWN:
             if (!e.key.repeat && isBackKey(e.key.keysym.sym)) input.pressBack();
             break;
-        default: break;
+        default:
+            break;
     }
     return true;
 }
@@ -51,7 +53,8 @@ int runDesktop(const DesktopOptions& o) {
     // line goes to standard error, not into the trace a replay must match.
     if (!o.mute) {
         // Without a device the game still runs: the recorder alone keeps the calls.
-        if (auto backend = stage::makeSdlMixerBackend()) stage::AudioEngine::getInstance()->setBackend(std::move(backend));
+        if (auto backend = stage::makeSdlMixerBackend())
+            stage::AudioEngine::getInstance()->setBackend(std::move(backend));
     }
     vcplay::GameRun run;
     if (!run.open(o, false, error)) return failWith(error);

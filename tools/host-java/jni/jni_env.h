@@ -28,8 +28,7 @@ private:
 };
 
 // A local reference deleted when the scope ends.
-template <class T>
-class LocalRef {
+template <class T> class LocalRef {
 public:
     LocalRef(JNIEnv* env, T ref) : env_(env), ref_(ref) {}
     ~LocalRef() {

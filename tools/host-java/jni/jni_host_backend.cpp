@@ -60,8 +60,8 @@ jclass JniHostBackend::findClass(JNIEnv* env, const std::string& className) cons
 bool JniHostBackend::callStaticStringMethod(const std::string& className, const std::string& method,
                                             const std::string& signature, const std::string& argument) {
     if (signature != kStringToVoid) {
-        stage::log("host transport: %s.%s%s is not a static void method taking a String; not called",
-                   className.c_str(), method.c_str(), signature.c_str());
+        stage::log("host transport: %s.%s%s is not a static void method taking a String; not called", className.c_str(),
+                   method.c_str(), signature.c_str());
         return false;
     }
     ScopedEnv scoped(vm_);  // outlives every local reference below

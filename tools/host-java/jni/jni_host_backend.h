@@ -22,8 +22,8 @@ public:
     // library keeps it while the backend is installed.
     JniHostBackend(JavaVM* vm, JNIEnv* env, jobject classLoader);
 
-    bool callStaticStringMethod(const std::string& className, const std::string& method,
-                                const std::string& signature, const std::string& argument) override;
+    bool callStaticStringMethod(const std::string& className, const std::string& method, const std::string& signature,
+                                const std::string& argument) override;
 
 private:
     // A local reference to the class, or null (no exception left pending).

@@ -38,8 +38,8 @@ extern "C" JNIEXPORT void JNICALL JNI_OnUnload(JavaVM* vm, void*) {
 }
 
 extern "C" JNIEXPORT void JNICALL Java_com_brightloom_Velvetcrest_AndroidNDKHelper_CPPNativeCallHandler(JNIEnv* env,
-                                                                                                      jclass,
-                                                                                                      jstring json) {
+                                                                                                        jclass,
+                                                                                                        jstring json) {
     if (!json) {
         stage::log("CPPNativeCallHandler: no message (null)");
         return;

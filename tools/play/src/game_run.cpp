@@ -56,7 +56,8 @@ bool GameRun::finish(const std::string& reason, std::string& error) {
     if (!parts_->input.isRecording()) return true;
     const InputScript recording = parts_->input.recording();
     if (!saveInputScript(recording, options_.recordScript, error)) return false;
-    if (!quiet_) std::printf("recorded %zu input events to %s\n", recording.events.size(), options_.recordScript.c_str());
+    if (!quiet_)
+        std::printf("recorded %zu input events to %s\n", recording.events.size(), options_.recordScript.c_str());
     return true;
 }
 

@@ -48,7 +48,8 @@ public:
 
 private:
     struct Parts {
-        Parts(TraceWriter& writer, bool echoUrl, stage::Size size) : trace(writer, echoUrl), input(&trace), screen(size) {}
+        Parts(TraceWriter& writer, bool echoUrl, stage::Size size)
+            : trace(writer, echoUrl), input(&trace), screen(size) {}
         TraceSources trace;
         InputDelivery input;
         SceneWatch scenes;

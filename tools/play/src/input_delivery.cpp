@@ -60,11 +60,21 @@ void InputDelivery::pressBack() {
 
 void InputDelivery::deliver(const InputEvent& e) {
     switch (e.kind) {
-        case InputKind::TouchDown: touchDown(e.at); break;
-        case InputKind::TouchMove: touchMove(e.at); break;
-        case InputKind::TouchUp: touchUp(e.at); break;
-        case InputKind::TouchCancel: touchCancel(e.at); break;
-        case InputKind::Back: pressBack(); break;
+        case InputKind::TouchDown:
+            touchDown(e.at);
+            break;
+        case InputKind::TouchMove:
+            touchMove(e.at);
+            break;
+        case InputKind::TouchUp:
+            touchUp(e.at);
+            break;
+        case InputKind::TouchCancel:
+            touchCancel(e.at);
+            break;
+        case InputKind::Back:
+            pressBack();
+            break;
     }
 }
 
@@ -80,4 +90,3 @@ void InputDelivery::startRecording(const InputScript& setup) {
 }
 
 }  // namespace vcplay
-

@@ -51,7 +51,8 @@ void printSummary(const SceneWatch& watch, const FrameTimings& timings, double w
         std::printf("  %-26s %10s / %-10s", s.scene.c_str(), formatDuration(s.update.mean()).c_str(),
                     formatDuration(s.update.worst).c_str());
         if (s.render.count)
-            std::printf("  %10s / %s\n", formatDuration(s.render.mean()).c_str(), formatDuration(s.render.worst).c_str());
+            std::printf("  %10s / %s\n", formatDuration(s.render.mean()).c_str(),
+                        formatDuration(s.render.worst).c_str());
         else
             std::printf("  (not drawn)\n");
     }
@@ -169,8 +170,7 @@ private:
                 if (!drawn) run_.screen().render();
                 drawn = true;
                 char name[160];
-                std::snprintf(name, sizeof name, "scene-%02zu-%s.png", run_.scenes().history().size(),
-                              c.scene.c_str());
+                std::snprintf(name, sizeof name, "scene-%02zu-%s.png", run_.scenes().history().size(), c.scene.c_str());
                 capture(joinPath(o_.screenshotDir, name), "scene");
             }
             if (!o_.untilScene.empty() && c.scene == o_.untilScene) untilReached_ = true;

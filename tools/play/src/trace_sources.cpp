@@ -19,7 +19,8 @@ std::uint64_t frameNow() { return stage::Director::getInstance()->getFrameCount(
 
 }  // namespace
 
-TraceSources::TraceSources(TraceWriter& writer, bool echoUrl) : writer_(writer), mainThread_(std::this_thread::get_id()) {
+TraceSources::TraceSources(TraceWriter& writer, bool echoUrl)
+    : writer_(writer), mainThread_(std::this_thread::get_id()) {
     audioSeen_ = stage::AudioEngine::getInstance()->events().size();
     stage::Settings::getInstance()->setWriteObserver([this](const std::string& key, const stage::Settings::Value& v) {
         flushPolled();
@@ -63,7 +64,8 @@ void TraceSources::flushPolled() {
         std::vector<TraceField> fields{{"call", e.call}};
         if (!e.file.empty()) fields.push_back({"file", e.file});
         if (e.call == "playBackgroundMusic" || e.call == "playEffect") fields.push_back({"loop", e.loop});
-        if (e.call == "setBackgroundMusicVolume" || e.call == "playEffect") fields.push_back({"value", double(e.value)});
+        if (e.call == "setBackgroundMusicVolume" || e.call == "playEffect")
+            fields.push_back({"value", double(e.value)});
         if (e.id) fields.push_back({"id", static_cast<long long>(e.id)});
         writeNow(e.time, "audio", fields);
     }

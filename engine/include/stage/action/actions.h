@@ -94,7 +94,7 @@ private:
     std::vector<FiniteTimeAction*> actions_;  // retained
     std::vector<float> starts_;               // start time of each child, then the total
     std::size_t current_ = 0;
-    std::size_t startedCount_ = 0;            // children [0, startedCount_) have been started
+    std::size_t startedCount_ = 0;  // children [0, startedCount_) have been started
 };
 
 class Spawn : public FiniteTimeAction {
@@ -300,9 +300,17 @@ private:
     Curve curve_ = Curve::CubicInOut;
 };
 inline EaseAction* EaseCubicActionIn(FiniteTimeAction* a) { return EaseAction::create(a, EaseAction::Curve::CubicIn); }
-inline EaseAction* EaseCubicActionOut(FiniteTimeAction* a) { return EaseAction::create(a, EaseAction::Curve::CubicOut); }
-inline EaseAction* EaseCubicActionInOut(FiniteTimeAction* a) { return EaseAction::create(a, EaseAction::Curve::CubicInOut); }
-inline EaseAction* EaseExponentialInOut(FiniteTimeAction* a) { return EaseAction::create(a, EaseAction::Curve::ExponentialInOut); }
-inline EaseAction* EaseBounceInOut(FiniteTimeAction* a) { return EaseAction::create(a, EaseAction::Curve::BounceInOut); }
+inline EaseAction* EaseCubicActionOut(FiniteTimeAction* a) {
+    return EaseAction::create(a, EaseAction::Curve::CubicOut);
+}
+inline EaseAction* EaseCubicActionInOut(FiniteTimeAction* a) {
+    return EaseAction::create(a, EaseAction::Curve::CubicInOut);
+}
+inline EaseAction* EaseExponentialInOut(FiniteTimeAction* a) {
+    return EaseAction::create(a, EaseAction::Curve::ExponentialInOut);
+}
+inline EaseAction* EaseBounceInOut(FiniteTimeAction* a) {
+    return EaseAction::create(a, EaseAction::Curve::BounceInOut);
+}
 
 }  // namespace stage

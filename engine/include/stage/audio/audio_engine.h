@@ -28,12 +28,12 @@ public:
 };
 
 struct AudioEvent {
-    double time = 0;           // game time of the call
-    std::string call;          // "playBackgroundMusic", "stopBackgroundMusic", "setBackgroundMusicVolume",
-                               // "playEffect", "stopAllEffects", "pauseEffect", "resumeEffect", "stopEffect"
-    std::string file;          // as the game named it
+    double time = 0;   // game time of the call
+    std::string call;  // "playBackgroundMusic", "stopBackgroundMusic", "setBackgroundMusicVolume",
+                       // "playEffect", "stopAllEffects", "pauseEffect", "resumeEffect", "stopEffect"
+    std::string file;  // as the game named it
     bool loop = false;
-    float value = 0;           // volume, or the effect's gain
+    float value = 0;  // volume, or the effect's gain
     unsigned id = 0;
 };
 

@@ -64,17 +64,23 @@ public:
 };
 
 // Owning smart pointer: retains on copy/assign, releases on destruction.
-template <class T>
-class RefPtr {
+template <class T> class RefPtr {
 public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
-    RefPtr(T* p) : p_(p) { if (p_) p_->retain(); }
+    RefPtr(T* p) : p_(p) {
+        if (p_) p_->retain();
+    }
     RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
     RefPtr(RefPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
     template <class U> RefPtr(const RefPtr<U>& o) : RefPtr(o.get()) {}
-    ~RefPtr() { if (p_) p_->release(); }
-    RefPtr& operator=(RefPtr o) noexcept { std::swap(p_, o.p_); return *this; }
+    ~RefPtr() {
+        if (p_) p_->release();
+    }
+    RefPtr& operator=(RefPtr o) noexcept {
+        std::swap(p_, o.p_);
+        return *this;
+    }
     T* get() const { return p_; }
     T* operator->() const { return p_; }
     T& operator*() const { return *p_; }
@@ -89,14 +95,22 @@ private:
 };
 
 // Non-owning pointer that reads null once the object is gone.
-template <class T>
-class WeakPtr {
+template <class T> class WeakPtr {
 public:
     WeakPtr() = default;
     WeakPtr(T* p) { reset(p); }
     WeakPtr(const WeakPtr& o) { acquire(o.c_); }
-    WeakPtr& operator=(const WeakPtr& o) { if (this != &o) { drop(); acquire(o.c_); } return *this; }
-    WeakPtr& operator=(T* p) { reset(p); return *this; }
+    WeakPtr& operator=(const WeakPtr& o) {
+        if (this != &o) {
+            drop();
+            acquire(o.c_);
+        }
+        return *this;
+    }
+    WeakPtr& operator=(T* p) {
+        reset(p);
+        return *this;
+    }
     ~WeakPtr() { drop(); }
 
     // The object, or null when it has been destroyed.
@@ -110,7 +124,10 @@ public:
     }
 
 private:
-    void acquire(detail::WeakControl* c) { c_ = c; if (c_) ++c_->weakCount; }
+    void acquire(detail::WeakControl* c) {
+        c_ = c;
+        if (c_) ++c_->weakCount;
+    }
     void drop() {
         if (c_) detail::dropWeak(std::exchange(c_, nullptr));
     }

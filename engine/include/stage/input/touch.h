@@ -16,7 +16,10 @@ public:
     Vec2 getStartLocation() const;
     Vec2 getLocationInView() const { return screen_; }
     Vec2 getPreviousLocationInView() const { return previousScreen_; }
-    void moveTo(Vec2 screenPoint) { previousScreen_ = screen_; screen_ = screenPoint; }
+    void moveTo(Vec2 screenPoint) {
+        previousScreen_ = screen_;
+        screen_ = screenPoint;
+    }
 
 private:
     Touch() = default;

@@ -44,7 +44,7 @@ public:
     void draw(Renderer* renderer, const AffineTransform& transform, std::uint8_t opacity, Color3B color) override;
 
     struct Particle {
-        Vec2 pos;        // world space
+        Vec2 pos;  // world space
         Vec2 velocity;
         float life = 0, age = 0;
         float startSize = 0, endSize = 0;

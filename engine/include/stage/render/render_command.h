@@ -13,12 +13,12 @@ namespace stage {
 
 // A textured (or, with no texture, solid) quad in world (design) coordinates.
 struct QuadDraw {
-    RefPtr<Texture2D> texture;            // null: solid colour
-    Rect textureRect;                      // pixels of the texture, origin top-left
-    Vec2 corners[4];                       // world: bottom-left, bottom-right, top-left, top-right
-    Color4B color{255, 255, 255, 255};     // tint and opacity (straight, not premultiplied)
+    RefPtr<Texture2D> texture;          // null: solid colour
+    Rect textureRect;                   // pixels of the texture, origin top-left
+    Vec2 corners[4];                    // world: bottom-left, bottom-right, top-left, top-right
+    Color4B color{255, 255, 255, 255};  // tint and opacity (straight, not premultiplied)
     BlendFunc blend = BlendFunc::ALPHA_PREMULTIPLIED;
-    RefPtr<ProgramState> programState;     // null: the standard sprite program; read when executed
+    RefPtr<ProgramState> programState;  // null: the standard sprite program; read when executed
     float globalZ = 0;
 };
 

@@ -23,7 +23,7 @@ struct PendingDraws;
 }
 
 struct RenderTarget {
-    int width = 0, height = 0;             // pixels
+    int width = 0, height = 0;  // pixels
     // width*height*4; current after resolve(). Written only by the target and
     // the renderer (the target remembers which parts it drew).
     mutable std::vector<std::uint8_t> pixels;
@@ -34,7 +34,7 @@ struct RenderTarget {
     bool resolveOnRender = true;
 
     RenderTarget();
-    RenderTarget(const RenderTarget& other);             // copies the resolved pixels
+    RenderTarget(const RenderTarget& other);  // copies the resolved pixels
     RenderTarget& operator=(const RenderTarget& other);
     RenderTarget(RenderTarget&& other) noexcept;
     RenderTarget& operator=(RenderTarget&& other) noexcept;
@@ -44,7 +44,7 @@ struct RenderTarget {
     void resize(int w, int h);
     // Fills the whole target (premultiplied colour), dropping pending draws.
     void clear(Color4B c);
-    Color4B pixel(int x, int y) const;     // (0, 0) lower left; zero outside
+    Color4B pixel(int x, int y) const;  // (0, 0) lower left; zero outside
     // Rasterises pending draws and clears into `pixels`.
     void resolve() const;
     bool hasPendingDraws() const;

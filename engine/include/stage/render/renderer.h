@@ -28,8 +28,7 @@ public:
     // Starts / ends a group drawn into `target` (first clearing it when `clear`).
     // The group sits at `globalZ` in the enclosing queue; `keepAlive` (the
     // target's owner) is retained until the group has been executed.
-    void pushGroup(RenderTarget* target, bool clear, Color4B clearColor, float globalZ = 0,
-                   Ref* keepAlive = nullptr);
+    void pushGroup(RenderTarget* target, bool clear, Color4B clearColor, float globalZ = 0, Ref* keepAlive = nullptr);
     void popGroup();
 
     // Executes everything queued so far into `screen` (null: quads outside a

@@ -53,9 +53,7 @@ public:
     // Direct child by name; null when absent.
     Node* getChildByName(const std::string& name) const;
     Node* getChildByTag(int tag) const;
-    template <class T> T getChildByName(const std::string& name) const {
-        return dynamic_cast<T>(getChildByName(name));
-    }
+    template <class T> T getChildByName(const std::string& name) const { return dynamic_cast<T>(getChildByName(name)); }
     // Descendant by a path of names, each a direct child of the previous one;
     // null when any step is missing.
     Node* getChildByPath(std::initializer_list<std::string> names) const;
@@ -82,8 +80,14 @@ public:
     Vec2 getAnchorPointInPoints() const;
     virtual void setContentSize(const Size& s);
     const Size& getContentSize() const { return contentSize_; }
-    void setScale(float s) { setScaleX(s); setScaleY(s); }
-    void setScale(float sx, float sy) { setScaleX(sx); setScaleY(sy); }
+    void setScale(float s) {
+        setScaleX(s);
+        setScaleY(s);
+    }
+    void setScale(float sx, float sy) {
+        setScaleX(sx);
+        setScaleY(sy);
+    }
     virtual void setScaleX(float s);
     virtual void setScaleY(float s);
     // The x scale; meaningful as "the" scale when both are equal.
@@ -182,8 +186,8 @@ private:
     float globalZ_ = 0;
     std::uint64_t arrival_ = 0;  // order among siblings of equal local z
     bool running_ = false;
-    bool entered_ = false;  // got onEnterTransitionDidFinish since the last onEnter
-    Node* parent_ = nullptr;  // not retained: the parent owns us
+    bool entered_ = false;                 // got onEnterTransitionDidFinish since the last onEnter
+    Node* parent_ = nullptr;               // not retained: the parent owns us
     mutable std::vector<Node*> children_;  // retained
     mutable bool childrenDirty_ = false;
 };

@@ -59,15 +59,15 @@ private:
     Node* trackNode(std::size_t track);
 
     std::shared_ptr<const Data> data_;
-    WeakPtr<Node> root_;   // the node paths start from
-    std::vector<WeakPtr<Node>> nodes_;  // per track, found on first use
-    std::vector<int> shownPicture_;     // per track: keyframe whose picture was set last (-1 none)
+    WeakPtr<Node> root_;                                     // the node paths start from
+    std::vector<WeakPtr<Node>> nodes_;                       // per track, found on first use
+    std::vector<int> shownPicture_;                          // per track: keyframe whose picture was set last (-1 none)
     std::vector<std::pair<std::size_t, std::size_t>> keys_;  // per track: [first, last) keyframes applied
     std::string current_;
     bool playing_ = false;
     bool loop_ = false;
     bool pending_ = false;  // a frame was asked for before the attachment
-    double frame_ = 0;     // current frame (fractional) within the whole timeline
+    double frame_ = 0;      // current frame (fractional) within the whole timeline
     int start_ = 0, end_ = 0;
 };
 

@@ -18,7 +18,7 @@ class MenuItem : public Node {
 public:
     using Callback = std::function<void(Ref* sender)>;
     void setCallback(Callback cb) { callback_ = std::move(cb); }
-    virtual void activate();       // calls the callback when enabled
+    virtual void activate();  // calls the callback when enabled
     virtual void selected() { selected_ = true; }
     virtual void unselected() { selected_ = false; }
     bool isSelected() const { return selected_; }
@@ -51,7 +51,7 @@ protected:
     void updateImagesVisibility();
 
 private:
-    Node* normal_ = nullptr;          // child
+    Node* normal_ = nullptr;         // child
     Node* selectedImage_ = nullptr;  // child
 };
 

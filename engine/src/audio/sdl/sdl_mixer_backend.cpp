@@ -74,7 +74,8 @@ public:
         Mix_Volume(channel, toMixVolume(gain));
         // Pan -1 (left) .. 1 (right); SDL_mixer has no pitch control.
         float p = std::clamp(pan, -1.0f, 1.0f);
-        Mix_SetPanning(channel, Uint8(std::min(255.0f, 255.0f * (1.0f - p))), Uint8(std::min(255.0f, 255.0f * (1.0f + p))));
+        Mix_SetPanning(channel, Uint8(std::min(255.0f, 255.0f * (1.0f - p))),
+                       Uint8(std::min(255.0f, 255.0f * (1.0f + p))));
         unsigned id = nextId_++;
         if (nextId_ == 0) nextId_ = 1;
         channelIds_[std::size_t(channel)] = id;

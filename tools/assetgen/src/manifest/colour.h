@@ -7,12 +7,12 @@ namespace vc::assetgen {
 
 // Straight (not premultiplied) alpha, every channel in 0..1.
 struct Colour {
-  float r = 0.0f;
-  float g = 0.0f;
-  float b = 0.0f;
-  float a = 1.0f;
+    float r = 0.0f;
+    float g = 0.0f;
+    float b = 0.0f;
+    float a = 1.0f;
 
-  bool operator==(const Colour&) const = default;
+    bool operator==(const Colour&) const = default;
 };
 
 // Accepts "#rgb", "#rrggbb" and "#rrggbbaa"; anything else is nullopt.

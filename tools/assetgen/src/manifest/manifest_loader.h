@@ -12,9 +12,9 @@ namespace vc::assetgen {
 // Every entry of every manifest file, numbered families expanded, plus the
 // errors found. Errors name the file, the line where known, and the reason.
 struct ManifestSet {
-  std::vector<AssetEntry> entries;
-  std::vector<std::string> errors;
-  std::vector<std::string> files;  // file names read, in order
+    std::vector<AssetEntry> entries;
+    std::vector<std::string> errors;
+    std::vector<std::string> files;  // file names read, in order
 };
 
 // Reads every "*.json" file of `dir` in name order, then reports output

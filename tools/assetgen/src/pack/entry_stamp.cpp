@@ -10,69 +10,67 @@ namespace {
 constexpr std::string_view kGeneratorVersion = "assetgen-1";
 
 class Writer {
- public:
-  Writer& operator<<(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g|", v);
-    text_ += buf;
-    return *this;
-  }
-  Writer& operator<<(std::string_view s) {
-    text_ += std::to_string(s.size());
-    text_ += ':';
-    text_ += s;
-    text_ += '|';
-    return *this;
-  }
-  Writer& operator<<(const Colour& c) { return *this << c.r << c.g << c.b << c.a; }
-  Writer& operator<<(const std::optional<Colour>& c) {
-    if (!c) return *this << std::string_view("none");
-    return *this << *c;
-  }
-  std::string take() { return std::move(text_); }
+public:
+    Writer& operator<<(double v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.9g|", v);
+        text_ += buf;
+        return *this;
+    }
+    Writer& operator<<(std::string_view s) {
+        text_ += std::to_string(s.size());
+        text_ += ':';
+        text_ += s;
+        text_ += '|';
+        return *this;
+    }
+    Writer& operator<<(const Colour& c) { return *this << c.r << c.g << c.b << c.a; }
+    Writer& operator<<(const std::optional<Colour>& c) {
+        if (!c) return *this << std::string_view("none");
+        return *this << *c;
+    }
+    std::string take() { return std::move(text_); }
 
- private:
-  std::string text_;
+private:
+    std::string text_;
 };
 
 std::uint64_t fnv1a(std::string_view data, std::uint64_t h = 14695981039346656037ull) {
-  for (unsigned char c : data) h = (h ^ c) * 1099511628211ull;
-  return h;
+    for (unsigned char c : data) h = (h ^ c) * 1099511628211ull;
+    return h;
 }
 
 }  // namespace
 
 std::string describe(const AssetEntry& entry) {
-  Writer w;
-  w << std::string_view(entry.path);
-  if (const auto* p = std::get_if<PictureSpec>(&entry.spec)) {
-    w << std::string_view("picture") << p->width << p->height << static_cast<double>(p->shape)
-      << p->fill << p->fill_bottom << p->outline << p->outline_width << p->corner_radius
-      << p->points << p->inner_ratio << p->ring_width;
-    if (p->label) {
-      w << std::string_view(p->label->text) << p->label->colour << p->label->size;
+    Writer w;
+    w << std::string_view(entry.path);
+    if (const auto* p = std::get_if<PictureSpec>(&entry.spec)) {
+        w << std::string_view("picture") << p->width << p->height << static_cast<double>(p->shape) << p->fill
+          << p->fill_bottom << p->outline << p->outline_width << p->corner_radius << p->points << p->inner_ratio
+          << p->ring_width;
+        if (p->label) {
+            w << std::string_view(p->label->text) << p->label->colour << p->label->size;
+        } else {
+            w << std::string_view("no label");
+        }
     } else {
-      w << std::string_view("no label");
+        const auto& s = std::get<SoundSpec>(entry.spec);
+        w << std::string_view("sound") << static_cast<double>(s.kind) << s.duration << s.volume << s.frequency
+          << static_cast<double>(s.waveform) << static_cast<double>(s.notes.size());
+        for (double note : s.notes) w << note;
+        w << s.from << s.to << s.bursts << s.brightness << s.attack << s.release << static_cast<double>(s.seed);
     }
-  } else {
-    const auto& s = std::get<SoundSpec>(entry.spec);
-    w << std::string_view("sound") << static_cast<double>(s.kind) << s.duration << s.volume
-      << s.frequency << static_cast<double>(s.waveform) << static_cast<double>(s.notes.size());
-    for (double note : s.notes) w << note;
-    w << s.from << s.to << s.bursts << s.brightness << s.attack << s.release
-      << static_cast<double>(s.seed);
-  }
-  return w.take();
+    return w.take();
 }
 
-std::uint64_t entry_stamp(const AssetEntry& entry, std::string_view tool_identity,
-                          std::string_view font_identity) {
-  std::uint64_t h = fnv1a(kGeneratorVersion);
-  h = fnv1a(tool_identity, h);
-  h = fnv1a(describe(entry), h);
-  const auto* p = std::get_if<PictureSpec>(&entry.spec);
-  if (p != nullptr && p->label) h = fnv1a(font_identity, h);
-  return h;
+std::uint64_t entry_stamp(const AssetEntry& entry, std::string_view tool_identity, std::string_view font_identity) {
+    std::uint64_t h = fnv1a(kGeneratorVersion);
+    h = fnv1a(tool_identity, h);
+    h = fnv1a(describe(entry), h);
+    const auto* p = std::get_if<PictureSpec>(&entry.spec);
+    if (p != nullptr && p->label) h = fnv1a(font_identity, h);
+    return h;
 }
 
 }  // namespace vc::assetgen

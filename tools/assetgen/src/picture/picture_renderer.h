@@ -12,9 +12,9 @@ class LabelFont;
 
 // Straight-alpha RGBA8, rows from top to bottom, as PNG stores it.
 struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgba;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
 };
 
 // Paints the shape (fill or gradient, outline) and then the label over it.

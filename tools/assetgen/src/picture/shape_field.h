@@ -14,30 +14,30 @@ namespace vc::assetgen {
 // one pixel); beyond it the value is clamped to ±limit(), which lets the
 // polygon shapes skip the edges that are far from the row being drawn.
 class ShapeField {
- public:
-  explicit ShapeField(const PictureSpec& spec);
+public:
+    explicit ShapeField(const PictureSpec& spec);
 
-  float limit() const { return limit_; }
+    float limit() const { return limit_; }
 
-  // Distances for the centres of every pixel of row `y` (y downwards, 0 at
-  // the top); `out` holds the picture's width.
-  void row(int y, std::vector<float>& out) const;
+    // Distances for the centres of every pixel of row `y` (y downwards, 0 at
+    // the top); `out` holds the picture's width.
+    void row(int y, std::vector<float>& out) const;
 
- private:
-  struct Point {
-    float x, y;
-  };
-  float distance(float x, float y) const;  // the shapes that are formulas
-  void polygon_row(float y, std::vector<float>& out) const;
+private:
+    struct Point {
+        float x, y;
+    };
+    float distance(float x, float y) const;  // the shapes that are formulas
+    void polygon_row(float y, std::vector<float>& out) const;
 
-  Shape shape_;
-  int width_;
-  float cx_, cy_;  // centre
-  float hw_, hh_;  // half width and height
-  float corner_;
-  float ring_width_;
-  float limit_;
-  std::vector<Point> polygon_;  // star and heart outlines
+    Shape shape_;
+    int width_;
+    float cx_, cy_;  // centre
+    float hw_, hh_;  // half width and height
+    float corner_;
+    float ring_width_;
+    float limit_;
+    std::vector<Point> polygon_;  // star and heart outlines
 };
 
 }  // namespace vc::assetgen

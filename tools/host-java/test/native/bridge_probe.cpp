@@ -96,21 +96,22 @@ JNIEXPORT jint JNICALL Java_com_brightloom_Velvetcrest_BridgeProbe_intSetting(JN
     return stage::Settings::getInstance()->getIntegerForKey(text(env, key), 0);
 }
 
-JNIEXPORT jboolean JNICALL Java_com_brightloom_Velvetcrest_BridgeProbe_boolSetting(JNIEnv* env, jclass,
-                                                                                   jstring key) {
+JNIEXPORT jboolean JNICALL Java_com_brightloom_Velvetcrest_BridgeProbe_boolSetting(JNIEnv* env, jclass, jstring key) {
     return stage::Settings::getInstance()->getBoolForKey(text(env, key), false) ? JNI_TRUE : JNI_FALSE;
 }
 
-JNIEXPORT jboolean JNICALL Java_com_brightloom_Velvetcrest_BridgeProbe_callHost(JNIEnv* env, jclass,
-                                                                                jstring className, jstring method,
-                                                                                jstring signature, jstring argument,
+JNIEXPORT jboolean JNICALL Java_com_brightloom_Velvetcrest_BridgeProbe_callHost(JNIEnv* env, jclass, jstring className,
+                                                                                jstring method, jstring signature,
+                                                                                jstring argument,
                                                                                 jboolean fromNativeThread) {
     const std::string c = text(env, className), m = text(env, method), s = text(env, signature),
                       a = text(env, argument);
     bool found = false;
     auto call = [&] { found = stage::HostTransport::callStaticStringMethod(c, m, s, a); };
-    if (fromNativeThread) std::thread(call).join();
-    else call();
+    if (fromNativeThread)
+        std::thread(call).join();
+    else
+        call();
     return found ? JNI_TRUE : JNI_FALSE;
 }
 

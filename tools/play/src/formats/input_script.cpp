@@ -117,7 +117,7 @@ void expandEvent(json_t* event, std::size_t index, int frameRate, std::vector<In
         if (!json_is_true(body)) fail(index, "\"back\" must be true");
         out.push_back({f, InputKind::Back, {}});
     } else {
-        InputKind kind2 = k == "down" ? InputKind::TouchDown
+        InputKind kind2 = k == "down"   ? InputKind::TouchDown
                           : k == "move" ? InputKind::TouchMove
                           : k == "up"   ? InputKind::TouchUp
                                         : InputKind::TouchCancel;
@@ -129,11 +129,16 @@ void expandEvent(json_t* event, std::size_t index, int frameRate, std::vector<In
 
 const char* inputKindName(InputKind kind) {
     switch (kind) {
-        case InputKind::TouchDown: return "down";
-        case InputKind::TouchMove: return "move";
-        case InputKind::TouchUp: return "up";
-        case InputKind::TouchCancel: return "cancel";
-        case InputKind::Back: return "back";
+        case InputKind::TouchDown:
+            return "down";
+        case InputKind::TouchMove:
+            return "move";
+        case InputKind::TouchUp:
+            return "up";
+        case InputKind::TouchCancel:
+            return "cancel";
+        case InputKind::Back:
+            return "back";
     }
     return "?";
 }

@@ -10,17 +10,17 @@
 namespace vcplay {
 
 struct PlayOptions : RunOptions {
-    std::string replayScript;       // "" = the autoplayers play
+    std::string replayScript;             // "" = the autoplayers play
     std::string photoPath = "photo.png";  // "" = no photo
     std::vector<double> screenshotTimes;  // game seconds
     bool screenshotEachScene = false;
     std::string screenshotDir = ".";
-    double maxSeconds = 0;          // 0 = no limit
-    double sceneTimeout = 600;      // autoplay: a scene that lasts longer is a failure
-    double replayTail = 1.0;        // replay: seconds run after the last event
-    std::string untilScene;         // stop once this scene's entry has finished
-    bool render = true;             // draw every frame (measures the render cost)
-    bool quiet = false;             // no progress lines
+    double maxSeconds = 0;      // 0 = no limit
+    double sceneTimeout = 600;  // autoplay: a scene that lasts longer is a failure
+    double replayTail = 1.0;    // replay: seconds run after the last event
+    std::string untilScene;     // stop once this scene's entry has finished
+    bool render = true;         // draw every frame (measures the render cost)
+    bool quiet = false;         // no progress lines
     bool listScenes = false;
     bool help = false;
 };

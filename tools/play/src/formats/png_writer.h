@@ -9,7 +9,7 @@
 namespace vcplay {
 
 // False with `error` set when the picture is empty or the file cannot be written.
-bool writePng(int width, int height, const std::vector<std::uint8_t>& premultipliedBottomFirst,
-              const std::string& path, std::string& error);
+bool writePng(int width, int height, const std::vector<std::uint8_t>& premultipliedBottomFirst, const std::string& path,
+              std::string& error);
 
 }  // namespace vcplay

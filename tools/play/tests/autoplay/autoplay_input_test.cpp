@@ -44,8 +44,8 @@ TEST(AutoplayInput, GesturesSpreadOneStepPerFrameAndEndWithTheLastMove) {
     in.drag({0, 0}, {30, 60}, 3);
     EXPECT_TRUE(in.gestureInProgress());
     runFrames(in, 5);
-    EXPECT_EQ(in.log, (std::vector<std::string>{"0 down 0,0", "1 move 10,20", "2 move 20,40", "3 move 30,60",
-                                                "3 up 30,60"}));
+    EXPECT_EQ(in.log,
+              (std::vector<std::string>{"0 down 0,0", "1 move 10,20", "2 move 20,40", "3 move 30,60", "3 up 30,60"}));
     EXPECT_FALSE(in.gestureInProgress());
 
     in.log.clear();

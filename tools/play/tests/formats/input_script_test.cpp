@@ -26,12 +26,10 @@ TEST(InputScript, ExpandsTapsDragsAndSequencesIntoFramedPrimitives) {
                          {"frame": 20, "touches": [[1, 1], [2, 2]]},
                          {"frame": 30, "back": true})");
     std::vector<InputEvent> want = {
-        {5, InputKind::TouchDown, {10, 20}}, {5, InputKind::TouchUp, {10, 20}},
-        {7, InputKind::TouchDown, {0, 0}},   {8, InputKind::TouchMove, {10, 20}},
-        {9, InputKind::TouchMove, {20, 40}}, {10, InputKind::TouchMove, {30, 60}},
-        {10, InputKind::TouchUp, {30, 60}},  {20, InputKind::TouchDown, {1, 1}},
-        {21, InputKind::TouchMove, {2, 2}},  {21, InputKind::TouchUp, {2, 2}},
-        {30, InputKind::Back, {}},
+        {5, InputKind::TouchDown, {10, 20}}, {5, InputKind::TouchUp, {10, 20}},   {7, InputKind::TouchDown, {0, 0}},
+        {8, InputKind::TouchMove, {10, 20}}, {9, InputKind::TouchMove, {20, 40}}, {10, InputKind::TouchMove, {30, 60}},
+        {10, InputKind::TouchUp, {30, 60}},  {20, InputKind::TouchDown, {1, 1}},  {21, InputKind::TouchMove, {2, 2}},
+        {21, InputKind::TouchUp, {2, 2}},    {30, InputKind::Back, {}},
     };
     EXPECT_EQ(e, want);
 }

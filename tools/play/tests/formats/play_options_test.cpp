@@ -18,10 +18,10 @@ TEST(PlayOptions, DefaultsPlayEverythingAndWriteThePhoto) {
 
 TEST(PlayOptions, ReadsValuesInBothSpellings) {
     std::string error;
-    auto o = parsePlayOptions({"--photo", "out/p.png", "--scene=MainMenu", "--size", "720x1280", "--seed=-5",
-                               "--screenshot-at", "1.5", "--screenshot-at=3", "--trace", "t.jsonl", "--replay",
-                               "s.json", "--no-render", "--seconds=12.5"},
-                              error);
+    auto o = parsePlayOptions(
+        {"--photo", "out/p.png", "--scene=MainMenu", "--size", "720x1280", "--seed=-5", "--screenshot-at", "1.5",
+         "--screenshot-at=3", "--trace", "t.jsonl", "--replay", "s.json", "--no-render", "--seconds=12.5"},
+        error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->photoPath, "out/p.png");
     EXPECT_EQ(o->startScene, "MainMenu");

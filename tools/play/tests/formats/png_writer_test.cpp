@@ -31,8 +31,8 @@ TEST(PngWriter, WritesTopRowFirstWithStraightAlpha) {
     ASSERT_FALSE(dir.path().empty());
     // Rows bottom first, premultiplied: bottom row opaque red, half-covered green;
     // top row opaque blue, transparent.
-    std::vector<std::uint8_t> pixels = {255, 0, 0, 255, 0, 64, 0, 128,  // bottom
-                                        0, 0, 255, 255, 0, 0, 0, 0};    // top
+    std::vector<std::uint8_t> pixels = {255, 0, 0,   255, 0, 64, 0, 128,  // bottom
+                                        0,   0, 255, 255, 0, 0,  0, 0};   // top
     std::string path = dir.path() + "/shot.png", error;
     ASSERT_TRUE(vcplay::writePng(2, 2, pixels, path, error)) << error;
 
@@ -40,8 +40,8 @@ TEST(PngWriter, WritesTopRowFirstWithStraightAlpha) {
     auto px = readRgba(path, w, h);
     ASSERT_EQ(w, 2u);
     ASSERT_EQ(h, 2u);
-    std::vector<png_byte> want = {0, 0, 255, 255, 0, 0, 0, 0,      // top row first
-                                  255, 0, 0, 255, 0, 128, 0, 128};  // 64 / (128/255) = 127.5 → 128
+    std::vector<png_byte> want = {0,   0, 255, 255, 0, 0,   0, 0,     // top row first
+                                  255, 0, 0,   255, 0, 128, 0, 128};  // 64 / (128/255) = 127.5 → 128
     EXPECT_EQ(px, want);
 }
 

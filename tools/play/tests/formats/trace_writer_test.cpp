@@ -11,8 +11,11 @@ TEST(TraceWriter, WritesOneJsonObjectPerLineWithTimeFrameAndEventFirst) {
     std::string out;
     w.captureToString(&out);
     w.write(1.0 / 30 * 37, 37, "audio",
-            {{"call", std::string("playEffect")}, {"file", std::string("sounds/a\"b\\c\n.mp3")},
-             {"loop", false}, {"gain", 0.5}, {"id", 12LL}});
+            {{"call", std::string("playEffect")},
+             {"file", std::string("sounds/a\"b\\c\n.mp3")},
+             {"loop", false},
+             {"gain", 0.5},
+             {"id", 12LL}});
     w.write(0, 0, "log", {{"line", std::string("tab\tand \x01 control")}});
     EXPECT_EQ(out,
               "{\"t\":1.233,\"frame\":37,\"event\":\"audio\",\"call\":\"playEffect\","
@@ -36,10 +39,10 @@ TEST(TraceWriter, WritesTheRunsFoldersUnderStableNames) {
     TraceWriter w;
     w.addPathAlias("/tmp/velvetcrest-play-AbC123/", "<writable>/");
     w.addPathAlias("/home/x/build/pack/", "<pack>/");
-    std::string line = w.format(
-        0, 0, "log",
-        {{"line", std::string("capture /tmp/velvetcrest-play-AbC123/GalleryImageName.png and "
-                              "/tmp/velvetcrest-play-AbC123/x; missing /home/x/build/pack/scenes/a.csb")}});
+    std::string line =
+        w.format(0, 0, "log",
+                 {{"line", std::string("capture /tmp/velvetcrest-play-AbC123/GalleryImageName.png and "
+                                       "/tmp/velvetcrest-play-AbC123/x; missing /home/x/build/pack/scenes/a.csb")}});
     EXPECT_EQ(line,
               "{\"t\":0.000,\"frame\":0,\"event\":\"log\",\"line\":\"capture <writable>/GalleryImageName.png and "
               "<writable>/x; missing <pack>/scenes/a.csb\"}");

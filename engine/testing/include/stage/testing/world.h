@@ -19,9 +19,9 @@ namespace stage::testing {
 
 struct WorldOptions {
     Size screen{640, 960};
-    double frame = 1.0 / 30;       // seconds per stepped frame
-    std::string resourceRoot{};    // "" = the generated asset pack (VC_PACK_DIR), if any
-    bool attachScreen = false;     // draw every frame into a screen target
+    double frame = 1.0 / 30;     // seconds per stepped frame
+    std::string resourceRoot{};  // "" = the generated asset pack (VC_PACK_DIR), if any
+    bool attachScreen = false;   // draw every frame into a screen target
 };
 
 class World {
