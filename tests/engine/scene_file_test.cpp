@@ -109,6 +109,30 @@ TEST_F(SceneFileTest, AnInstanceThatFailsGivesAnEmptyNodeAndALogLine) {
     EXPECT_NE(lines.back().find("node \"broken\""), std::string::npos) << lines.back();
 }
 
+// A name that resolves to a file whose read fails (here an I/O error) is a
+// file that did not load, never an abort.
+TEST_F(SceneFileTest, AReferenceToAFileThatFailsToReadLeavesItsNodeEmpty) {
+    const char* unreadable = "/proc/self/mem";
+    Node* room = SceneFile::createNodeFromText(std::string(R"({"root": {"children": [
+        {"type": "instance", "name": "inner", "file": ")") +
+                                                   unreadable + R"("},
+        {"type": "particle", "name": "sparks", "file": ")" +
+                                                   unreadable + R"("},
+        {"type": "sprite", "name": "face", "picture": ")" +
+                                                   unreadable + R"("}]}})",
+                                               "outer");
+    ASSERT_NE(room, nullptr);
+    for (const char* name : {"inner", "sparks", "face"}) {
+        SCOPED_TRACE(name);
+        Node* n = room->getChildByName(name);
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->getChildrenCount(), 0u);
+    }
+    EXPECT_EQ(dynamic_cast<Sprite*>(room->getChildByName("face"))->getTexture(), nullptr);
+    EXPECT_FALSE(vc_test::ContentWorld::linesWith("could not be read").empty());
+    EXPECT_EQ(SceneFile::createNode(unreadable), nullptr);
+}
+
 TEST_F(SceneFileTest, RecursiveInstancingStopsWithAnEmptyNode) {
     Node* a = SceneFile::createNode("loop_a.csb");
     ASSERT_NE(a, nullptr);

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <jansson.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 
 #include "engine/log_lines.h"
 #include "engine/temp_folder.h"
@@ -182,6 +185,68 @@ TEST_F(SettingsTest, EntriesOfUnknownTypesAreSkippedAndTheFileIsKeptAside) {
     ASSERT_TRUE(s->flush());
     EXPECT_EQ(vc_test::readFile(file() + ".bad"), text);
     EXPECT_EQ(restart()->getIntegerForKey("cLevel", 0), 3);
+}
+
+// A number beyond what jansson can hold fails its whole parse; the store
+// must still keep every other entry.
+TEST_F(SettingsTest, NumbersOutOfRangeAreSkippedAndTheOtherEntriesKept) {
+    const std::string cases[] = {
+        R"({"cLevel": 3, "big": 123456789012345678901234567890, "touchState": true})",
+        R"({"cLevel": 3, "huge": 1e400, "touchState": true})",
+        "{\"list\": [-1e999, 2, 1E+400],\n \"cLevel\": 3,\n \"touchState\": true}",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        Settings::destroyInstance();
+        vc_test::writeFile(file(), text);
+        Log::clear();
+        Settings* s = Settings::getInstance();
+        EXPECT_EQ(s->getIntegerForKey("cLevel", 0), 3);
+        EXPECT_TRUE(s->getBoolForKey("touchState", false));
+        ASSERT_EQ(vc_test::countLogLinesWith("settings.json"), 1u);
+        EXPECT_NE(vc_test::logLinesWith("settings.json")[0].find("ignoring them"), std::string::npos);
+        s->setIntegerForKey("cap", 1);
+        ASSERT_TRUE(s->flush());
+        EXPECT_EQ(vc_test::readFile(file() + ".bad"), text);
+        EXPECT_EQ(restart()->getIntegerForKey("cLevel", 0), 3);
+    }
+}
+
+// Whatever is in the file's place that cannot be read gives defaults and one
+// line, never an exception; the next write moves it aside and succeeds.
+TEST_F(SettingsTest, AnUnreadableFileGivesDefaultsAndIsMovedAsideOnTheNextWrite) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
+        {"a folder over an older copy",
+         [](const std::string& p) {
+             std::filesystem::create_directory(p);
+             vc_test::writeFile(p + ".bad", "older");
+         }},
+        {"a file that fails to read",
+         [](const std::string& p) { std::filesystem::create_symlink("/proc/self/mem", p); }},
+        {"a pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings::destroyInstance();
+        std::filesystem::remove_all(file());
+        std::filesystem::remove_all(file() + ".bad");
+        c.make(file());
+        Log::clear();
+
+        Settings* s = Settings::getInstance();
+        EXPECT_EQ(s->getIntegerForKey("cLevel", -1), -1);
+        ASSERT_EQ(vc_test::countLogLinesWith("settings.json"), 1u);
+        EXPECT_NE(vc_test::logLinesWith("settings.json")[0].find("cannot be read"), std::string::npos);
+
+        s->setIntegerForKey("cLevel", 5);
+        ASSERT_TRUE(s->flush());
+        EXPECT_EQ(restart()->getIntegerForKey("cLevel", -1), 5);
+        EXPECT_EQ(vc_test::countLogLinesWith("settings.json"), 1u);
+    }
 }
 
 // The frames' writes go to a worker; a later write on the spot must not be

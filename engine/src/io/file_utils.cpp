@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "stage/platform/log.h"
@@ -78,13 +76,6 @@ std::string defaultWritableFolder() {
     const char* home = std::getenv("HOME");
     if (home && *home) return withSlash(home) + ".local/share/velvetcrest/";
     return "/tmp/velvetcrest/";
-}
-
-bool readWhole(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 }  // namespace
@@ -158,10 +149,8 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
     std::string path = fullPathForFilename(name);
     std::string out;
     if (path.empty()) return out;
-    if (!readWhole(path, out)) {
-        log("file \"%s\" could not be read", path.c_str());
-        out.clear();
-    }
+    std::string why;
+    if (!readWholeFile(path, out, why)) log("file \"%s\" could not be read (%s)", path.c_str(), why.c_str());
     return out;
 }
 
@@ -223,6 +212,40 @@ bool FileUtils::writeFileAtomically(const std::string& fullPath, const void* dat
         ::fsync(dfd);
         ::close(dfd);
     }
+    return true;
+}
+
+bool FileUtils::readWholeFile(const std::string& fullPath, std::string& out, std::string& whyFailed, int* error) {
+    out.clear();
+    auto fail = [&](int err, const char* step, int fd) {
+        if (fd >= 0) ::close(fd);
+        out.clear();
+        out.shrink_to_fit();
+        if (error) *error = err;
+        // Runs on worker threads too: std::strerror may share a buffer.
+        whyFailed =
+            err == EISDIR ? "not a regular file" : std::string(step) + ": " + std::generic_category().message(err);
+        return false;
+    };
+    // Non-blocking, so that a pipe in the file's place cannot hang the open.
+    const int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return fail(errno, "open", -1);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return fail(errno, "stat", fd);
+    if (!S_ISREG(st.st_mode)) return fail(EISDIR, "stat", fd);
+    if (st.st_size > 0) out.reserve(std::size_t(st.st_size));
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(errno, "read", fd);
+        }
+        out.append(buffer, std::size_t(n));
+    }
+    ::close(fd);
+    if (error) *error = 0;
     return true;
 }
 

@@ -1,16 +1,15 @@
 #include "stage/storage/settings.h"
 
 #include <jansson.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 #include "background_file_writer.h"
 #include "stage/io/file_utils.h"
@@ -91,6 +90,34 @@ bool fromJson(json_t* j, Settings::Value& out) {
     return false;
 }
 
+// jansson refuses a whole document over one number beyond its range (an
+// integer beyond 64 bits, 1e400). Each such number is read as null instead,
+// an entry the store does not keep, so that the other entries survive.
+Json parseKeepingInRangeNumbers(const std::string& text, json_error_t& err) {
+    constexpr int kMaxOutOfRange = 64;  // beyond that the file is taken as damaged
+    auto inNumber = [](char c) {
+        return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+    };
+    std::string patched;
+    const std::string* doc = &text;
+    for (int found = 0;; ++found) {
+        Json root(json_loadb(doc->data(), doc->size(), JSON_ALLOW_NUL, &err));
+        if (root || json_error_code(&err) != json_error_numeric_overflow || found == kMaxOutOfRange) return root;
+        // The error's position is just past the number.
+        const std::size_t end = std::size_t(err.position);
+        std::size_t start = end;
+        while (start > 0 && start <= doc->size() && inNumber((*doc)[start - 1])) --start;
+        const std::size_t length = end - start;
+        if (end > doc->size() || length < 4) return root;
+        if (doc == &text) {
+            patched = text;
+            doc = &patched;
+        }
+        // Same length, so that the lines and columns of later errors stay true.
+        patched.replace(start, length, "null" + std::string(length - 4, ' '));
+    }
+}
+
 }  // namespace
 
 Settings* Settings::getInstance() {
@@ -116,21 +143,25 @@ void Settings::load() {
     path_ = FileUtils::getInstance()->getWritablePath() + kFileName;
     auto damaged = [&](const std::string& why) {
         values_.clear();
-        keepAside_ = true;
         log("settings: \"%s\" is damaged (%s); using defaults", path_.c_str(), why.c_str());
     };
 
-    struct stat st;
-    if (::stat(path_.c_str(), &st) != 0 && errno == ENOENT) return;  // first run
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return damaged(std::string("cannot be read: ") + std::strerror(errno));
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return damaged("cannot be read");
+    std::string text, why;
+    int error = 0;
+    if (!FileUtils::readWholeFile(path_, text, why, &error)) {
+        if (error == ENOENT) return;  // first run
+        // Nothing in it could be kept, so nothing is lost by moving it out of the way.
+        moveAside_ = true;
+        return damaged("cannot be read: " + why);
+    }
 
     json_error_t err;
-    Json root(json_loadb(text.data(), text.size(), JSON_ALLOW_NUL, &err));
-    if (!root) return damaged("line " + std::to_string(err.line) + ": " + err.text);
-    if (!json_is_object(root.get())) return damaged("not a JSON object");
+    Json root = parseKeepingInRangeNumbers(text, err);
+    if (!root || !json_is_object(root.get())) {
+        damaged(root ? std::string("not a JSON object") : "line " + std::to_string(err.line) + ": " + err.text);
+        damagedCopy_ = std::move(text);
+        return;
+    }
 
     const char* key;
     std::size_t keyLen;
@@ -144,8 +175,8 @@ void Settings::load() {
             ++skipped;
     }
     if (skipped) {
-        // The good entries stay; the file is kept aside so the others are not lost.
-        keepAside_ = true;
+        // The good entries stay; a copy of the file is kept aside so the others are not lost.
+        damagedCopy_ = std::move(text);
         log("settings: \"%s\" is damaged (%zu entries are not a boolean, an integer or a string); ignoring them",
             path_.c_str(), skipped);
     }
@@ -192,15 +223,37 @@ bool Settings::prepareWrite(std::string& text, std::string& why) {
         why = "cannot encode the values";
         return false;
     }
-    if (keepAside_) {
-        const std::string aside = path_ + ".bad";
-        if (std::rename(path_.c_str(), aside.c_str()) != 0 && errno != ENOENT) {
-            why = std::string("cannot keep the damaged file aside: ") + std::strerror(errno);
+    if (!keepDamagedFileAside(why)) return false;
+    text = dumped.get();
+    return true;
+}
+
+// The damaged file stays where it is until its replacement is renamed over
+// it, so a kill at any moment leaves one of the two: a copy of its bytes goes
+// aside first. One that could not be read at all is moved aside instead, as
+// nothing in it was kept.
+bool Settings::keepDamagedFileAside(std::string& why) {
+    const std::string aside = path_ + ".bad";
+    if (damagedCopy_) {
+        if (!FileUtils::writeFileAtomically(aside, damagedCopy_->data(), damagedCopy_->size(), &why)) {
+            why = "cannot keep a copy of the damaged file: " + why;
             return false;
         }
-        keepAside_ = false;
+        damagedCopy_.reset();
     }
-    text = dumped.get();
+    if (moveAside_) {
+        bool moved = std::rename(path_.c_str(), aside.c_str()) == 0 || errno == ENOENT;
+        if (!moved && (errno == EISDIR || errno == ENOTDIR || errno == ENOTEMPTY || errno == EEXIST)) {
+            // An older copy of another kind is in the way (a folder where a file was, or the other way round).
+            if (::unlink(aside.c_str()) != 0) ::rmdir(aside.c_str());
+            moved = std::rename(path_.c_str(), aside.c_str()) == 0 || errno == ENOENT;
+        }
+        if (!moved) {
+            why = "cannot move the unreadable file aside: " + std::generic_category().message(errno);
+            return false;
+        }
+        moveAside_ = false;
+    }
     return true;
 }
 

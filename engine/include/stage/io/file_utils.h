@@ -48,6 +48,12 @@ public:
     // in `whyFailed` when given, else in a log line.
     static bool writeFileAtomically(const std::string& fullPath, const void* data, std::size_t size,
                                     std::string* whyFailed = nullptr);
+    // Reads the whole regular file at `fullPath` with plain system calls, so
+    // that no read error can surface as an exception. False on failure, with
+    // the reason in `whyFailed` and the system error (ENOENT: no such file,
+    // EISDIR: not a regular file) in `error` when given. Safe on any thread.
+    static bool readWholeFile(const std::string& fullPath, std::string& out, std::string& whyFailed,
+                              int* error = nullptr);
 
 private:
     FileUtils();

@@ -5,7 +5,8 @@
 // renamed). The director hands it to a background writer at the end of every
 // frame in which something changed, and writes it before returning when the
 // app goes to the background or the store is destroyed. A damaged or
-// unreadable file yields defaults with one log line and is kept aside as
+// unreadable file yields defaults (or its good entries) with one log line; it
+// stays in place until it is replaced, and is kept aside as
 // "settings.json.bad" before the next write. A read whose type differs from
 // the stored value's gives the default. File format: docs/engine-storage.md.
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -55,6 +57,7 @@ private:
     void load();
     // The file's next content, with a damaged file kept aside first; false and why when it cannot be.
     bool prepareWrite(std::string& text, std::string& why);
+    bool keepDamagedFileAside(std::string& why);
     // Takes in how the last background write went.
     void collectBackgroundOutcome();
     void writeFailed(const std::string& why);
@@ -63,8 +66,9 @@ private:
     std::string path_;
     std::map<std::string, Value> values_;
     bool dirty_ = false;
-    bool keepAside_ = false;    // the file on disk is damaged: move it aside before writing
-    bool writeFailed_ = false;  // the last flush failed (logged once per run of failures)
+    std::optional<std::string> damagedCopy_;  // a damaged file's bytes, copied aside before the next write
+    bool moveAside_ = false;                  // the file could not be read: moved aside before the next write
+    bool writeFailed_ = false;                // the last flush failed (logged once per run of failures)
     std::function<void(const std::string&, const Value&)> observer_;
     std::unique_ptr<BackgroundFileWriter> writer_;  // made on the first background flush
 };

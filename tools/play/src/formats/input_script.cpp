@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <sstream>
+
+#include "stage/io/file_utils.h"
 
 namespace vcplay {
 
@@ -197,14 +198,12 @@ std::optional<InputScript> parseInputScript(const std::string& text, std::string
 }
 
 std::optional<InputScript> loadInputScript(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
+    std::string text, why;
+    if (!stage::FileUtils::readWholeFile(path, text, why)) {
+        error = "cannot read " + path + " (" + why + ")";
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto script = parseInputScript(text.str(), error);
+    auto script = parseInputScript(text, error);
     if (!script) error = path + ": " + error;
     return script;
 }
