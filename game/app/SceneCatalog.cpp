@@ -1,8 +1,6 @@
 #include "app/SceneCatalog.h"
 
-#include "scenes/activities/ActivityTable.h"
-#include "scenes/activities/GamePlaySceneHairWish.h"
-#include "scenes/activities/GamePlaySceneShoping.h"
+#include "scenes/activities/ActivityCatalog.h"
 #include "scenes/flow/GamePlaySceneSelection.h"
 #include "scenes/flow/GamePlaySceneSnapShot.h"
 #include "scenes/flow/MainMenu.h"
@@ -11,52 +9,55 @@
 
 namespace {
 
+using CreateScene = stage::Scene* (*)();
+
 struct SceneEntry {
     const char* name;
-    stage::Scene* (*create)();
+    CreateScene create;
 };
 
-// One line per scene, in the game's order.
-const SceneEntry kScenes[] = {
+// The flow scenes, in the game's order.
+const SceneEntry kFlowScenes[] = {
     {"Policy", &Policy::createScene},
     {"Splash", &Splash::createScene},
     {"MainMenu", &MainMenu::createScene},
     {"GamePlaySceneSelection", &GamePlaySceneSelection::createScene},
     {"GamePlaySceneSnapShot", &GamePlaySceneSnapShot::createScene},
-    {"GamePlaySceneHairWish", &GamePlaySceneHairWish::createScene},
-    {"GamePlaySceneShoping", &GamePlaySceneShoping::createScene},
 };
+
+// The factory of a scene by name; null when none is built.
+CreateScene factoryOf(const std::string& name) {
+    for (const SceneEntry& e : kFlowScenes)
+        if (name == e.name) return e.create;
+    for (const activity::ActivityInfo& row : activity::catalog())
+        if (name == row.className) return row.createScene;
+    return nullptr;
+}
 
 }  // namespace
 
 stage::Scene* createSceneByName(const std::string& name) {
-    for (const SceneEntry& e : kScenes)
-        if (name == e.name) return e.create();
-    return nullptr;
+    const CreateScene create = factoryOf(name);
+    return create ? create() : nullptr;
 }
 
-const std::vector<std::string>& sceneNames() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> out;
-        for (const SceneEntry& e : kScenes) out.push_back(e.name);
-        return out;
-    }();
+std::vector<std::string> sceneNames() {
+    std::vector<std::string> names;
+    for (const SceneEntry& e : kFlowScenes) names.emplace_back(e.name);
+    for (const activity::ActivityInfo& row : activity::catalog())
+        if (row.isBuilt()) names.emplace_back(row.className);
     return names;
 }
 
-bool isSceneBuilt(const std::string& name) {
-    for (const SceneEntry& e : kScenes)
-        if (name == e.name) return true;
-    return false;
-}
+bool isSceneBuilt(const std::string& name) { return factoryOf(name) != nullptr; }
 
 std::string activitySceneName(int index) {
-    const activity::ActivityInfo* info = activity::activityInfo(index);
-    return info ? info->className : "";
+    const activity::ActivityInfo* row = activity::catalogRow(index);
+    return row ? row->className : "";
 }
 
 int activityIndexOf(const std::string& name) {
-    for (int i = 0; i < activity::kActivityCount; ++i)
-        if (name == activity::activityInfo(i)->className) return i;
+    for (const activity::ActivityInfo& row : activity::catalog())
+        if (name == row.className) return row.index;
     return -1;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Every scene of the game by the name of its layer class, so tools and tests
-// can start at a named scene. The table is in SceneCatalog.cpp: a new scene
-// adds one line there.
+// can start at a named scene. The flow scenes are listed in SceneCatalog.cpp;
+// the activities come from the activity catalog (ActivityCatalog.h), one row
+// each, so a new activity adds nothing here.
 
 #include <string>
 #include <vector>
@@ -13,8 +14,9 @@ class Scene;
 // A new scene (autoreleased, like X::createScene()); null for an unknown name
 // or when the scene could not be made.
 stage::Scene* createSceneByName(const std::string& name);
-// The names in the table, in the game's order.
-const std::vector<std::string>& sceneNames();
+// The names of the scenes that can be made, in the game's order: the flow
+// scenes, then the built activities by index.
+std::vector<std::string> sceneNames();
 bool isSceneBuilt(const std::string& name);
 
 // The ten activities by index ("cLevel"): 0 GamePlaySceneHairWish ... 9

@@ -1,11 +1,11 @@
 #include "autoplay/AutoplayRegistry.h"
 
-#include "autoplay/activities/ActivityAutoplayer.h"
 #include "autoplay/flow/LevelUpAutoplayer.h"
 #include "autoplay/flow/MainMenuAutoplayer.h"
 #include "autoplay/flow/SelectionAutoplayer.h"
 #include "autoplay/flow/SnapShotAutoplayer.h"
 #include "autoplay/flow/WaitAutoplayer.h"
+#include "scenes/activities/ActivityCatalog.h"
 
 namespace {
 
@@ -13,39 +13,44 @@ template <class T, class... Args> std::unique_ptr<SceneAutoplayer> make(Args... 
     return std::make_unique<T>(std::move(args)...);
 }
 
+using MakeAutoplayer = std::unique_ptr<SceneAutoplayer> (*)();
+
 struct AutoplayerEntry {
     const char* className;
-    std::unique_ptr<SceneAutoplayer> (*make)();
+    MakeAutoplayer make;
 };
 
-// One line per scene or overlay layer class.
+// One line per flow scene or overlay layer class.
 const AutoplayerEntry kAutoplayers[] = {
     {"Policy", [] { return make<WaitAutoplayer>("Splash"); }},
     {"Splash", [] { return make<WaitAutoplayer>("MainMenu"); }},
     {"MainMenu", &make<MainMenuAutoplayer>},
     {"GamePlaySceneSelection", &make<SelectionAutoplayer>},
     {"LevelUp", &make<LevelUpAutoplayer>},
-    {"GamePlaySceneHairWish", &make<ActivityAutoplayer>},
     {"GamePlaySceneSnapShot", &make<SnapShotAutoplayer>},
-    {"GamePlaySceneShoping", &make<ActivityAutoplayer>},
 };
+
+MakeAutoplayer factoryOf(const std::string& className) {
+    for (const AutoplayerEntry& e : kAutoplayers)
+        if (className == e.className) return e.make;
+    for (const activity::ActivityInfo& row : activity::catalog())
+        if (className == row.className) return row.autoplayer;
+    return nullptr;
+}
 
 }  // namespace
 
 std::unique_ptr<SceneAutoplayer> makeAutoplayer(const std::string& className) {
-    for (const AutoplayerEntry& e : kAutoplayers)
-        if (className == e.className) return e.make();
-    return nullptr;
+    const MakeAutoplayer make = factoryOf(className);
+    return make ? make() : nullptr;
 }
 
-bool hasAutoplayer(const std::string& className) {
-    for (const AutoplayerEntry& e : kAutoplayers)
-        if (className == e.className) return true;
-    return false;
-}
+bool hasAutoplayer(const std::string& className) { return factoryOf(className) != nullptr; }
 
 std::vector<std::string> autoplayerNames() {
     std::vector<std::string> out;
-    for (const AutoplayerEntry& e : kAutoplayers) out.push_back(e.className);
+    for (const AutoplayerEntry& e : kAutoplayers) out.emplace_back(e.className);
+    for (const activity::ActivityInfo& row : activity::catalog())
+        if (row.autoplayer) out.emplace_back(row.className);
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The autoplayers by the class name of the layer they play. The table is in
-// AutoplayRegistry.cpp, one line per scene or overlay.
+// The autoplayers by the class name of the layer they play: the flow scenes
+// and overlays are listed in AutoplayRegistry.cpp, one line each; every
+// activity's comes from its row of the activity catalog.
 
 #include <memory>
 #include <string>

@@ -8,6 +8,7 @@
 // through the registry (AutoplayRegistry.h), and calls onFrame every frame
 // while that layer runs outside a fade.
 
+#include <memory>
 #include <string>
 
 #include "autoplay/AutoplayInput.h"
@@ -61,3 +62,6 @@ private:
     double next_;
     double interval_;
 };
+
+// The factory an activity's row names for its autoplayer: &autoplayerFor<ActivityAutoplayer>.
+template <class T> std::unique_ptr<SceneAutoplayer> autoplayerFor() { return std::make_unique<T>(); }

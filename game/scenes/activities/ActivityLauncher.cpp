@@ -1,14 +1,12 @@
 #include "scenes/activities/ActivityLauncher.h"
 
-#include <string>
-
-#include "app/SceneCatalog.h"
 #include "base/Animations.h"
+#include "scenes/activities/ActivityCatalog.h"
 #include "stage/platform/log.h"
 
 bool isActivityAvailable(int index) {
-    const std::string name = activitySceneName(index);
-    return !name.empty() && isSceneBuilt(name);
+    const activity::ActivityInfo* row = activity::catalogRow(index);
+    return row && row->isBuilt();
 }
 
 bool reportMissingActivity(int index) {
@@ -19,7 +17,7 @@ bool reportMissingActivity(int index) {
 
 stage::Scene* createActivityScene(int index) {
     if (reportMissingActivity(index)) return nullptr;
-    return createSceneByName(activitySceneName(index));
+    return activity::catalogRow(index)->createScene();
 }
 
 bool runActivity(Animations& from, int index) {

@@ -1,8 +1,8 @@
 #pragma once
 // The one way to start an activity by its index ("cLevel" 0 … 9): the
 // skeleton's next button, the end panel and the selection all come here.
-// Activities are reached through the scene catalog, by name, so no caller
-// depends on an activity's header.
+// Activities are reached through the activity catalog (ActivityCatalog.h),
+// so no caller depends on an activity's header.
 
 class Animations;
 

@@ -11,6 +11,7 @@
 //   public:
 //       static GamePlaySceneShoping* create() { return SceneFactory::createLayer<GamePlaySceneShoping>(); }
 //       static stage::Scene* createScene() { return SceneFactory::createScene<GamePlaySceneShoping>(); }
+//       static AssetRequirements requirements();
 //   protected:
 //       friend class SceneFactory;
 //       GamePlaySceneShoping() : ActivityScene(*activity::activityInfo(1)) {}

@@ -1,5 +1,10 @@
 #include "scenes/activities/ActivityTable.h"
 
+#include "autoplay/activities/ActivityAutoplayer.h"
+#include "base/AssetRequirements.h"
+#include "scenes/activities/GamePlaySceneHairWish.h"
+#include "scenes/activities/GamePlaySceneShoping.h"
+
 namespace activity {
 
 namespace {
@@ -10,7 +15,8 @@ constexpr ButtonPlace at(float x, float y, ButtonLook look = L::Shown) { return 
 constexpr ButtonPlace kNone{};
 
 // One row per activity, by index. Positions are design units; buttons at z 1.
-// Rows name only what differs from the member defaults.
+// Rows name only what differs from the member defaults. A row without a scene
+// factory is an activity not built yet.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 const ActivityInfo kActivities[kActivityCount] = {
@@ -34,6 +40,9 @@ const ActivityInfo kActivities[kActivityCount] = {
         .particles = kStoryParticles,
         .flightClosesGate = true,
         .handOff = {.hidden = kHome | kNext, .burstBeforePanel = true},
+        .createScene = &GamePlaySceneHairWish::createScene,
+        .requirements = &GamePlaySceneHairWish::requirements,
+        .autoplayer = &autoplayerFor<ActivityAutoplayer>,
     },
     {
         .index = 1,
@@ -51,6 +60,9 @@ const ActivityInfo kActivities[kActivityCount] = {
         .capture = kNone,
         .particles = kBasicParticles,
         .handOff = {.hidden = kHome | kNext},
+        .createScene = &GamePlaySceneShoping::createScene,
+        .requirements = &GamePlaySceneShoping::requirements,
+        .autoplayer = &autoplayerFor<ActivityAutoplayer>,
     },
     {
         .index = 2,
@@ -232,6 +244,8 @@ const ActivityInfo kActivities[kActivityCount] = {
 const ActivityInfo* activityInfo(int index) {
     return index >= 0 && index < kActivityCount ? &kActivities[index] : nullptr;
 }
+
+std::span<const ActivityInfo> gameActivities() { return kActivities; }
 
 FlightScale flightScaleFor(const ActivityInfo& info, int currentCategory) {
     if (info.flightScaleByCategory && (currentCategory == 1 || currentCategory == 3)) return info.flightWide;

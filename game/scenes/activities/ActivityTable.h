@@ -1,12 +1,23 @@
 #pragma once
 // What the ten activity scenes share as data: for each activity its files,
 // node names, optional pieces, control positions, particle set, item-flight
-// scales and how it hands off to the end panel. ActivityScene reads only this
-// description, so an activity's values live in one row of ActivityTable.cpp.
+// scales and how it hands off to the end panel, and its registration (scene
+// factory, asset requirements, autoplayer). ActivityScene reads only this
+// description, and the scene catalog, the asset catalog and the autoplayers
+// are derived from it, so an activity's values live in one row of
+// ActivityTable.cpp.
 
 #include <cstdint>
+#include <memory>
+#include <span>
 
 #include "stage/math/geometry.h"
+
+struct AssetRequirements;
+class SceneAutoplayer;
+namespace stage {
+class Scene;
+}
 
 namespace activity {
 
@@ -96,12 +107,24 @@ struct ActivityInfo {
     bool flightClosesGate = false;
 
     HandOff handOff;
+
+    // --- registration; null while the activity is not built ---
+    stage::Scene* (*createScene)() = nullptr;  // X::createScene
+    AssetRequirements (*requirements)() = nullptr;
+    // The headless players' autoplayer for the scene (autoplayerFor<T> in autoplay/SceneAutoplayer.h).
+    std::unique_ptr<SceneAutoplayer> (*autoplayer)() = nullptr;
+
+    bool isBuilt() const { return createScene != nullptr; }
 };
 
 constexpr int kActivityCount = 10;
 
-// The row of activity `index` (0 … 9); null outside.
+// The game's own row of activity `index` (0 … 9); null outside. A scene takes
+// its values from here; which activities the game can start is the catalog's
+// (ActivityCatalog.h).
 const ActivityInfo* activityInfo(int index);
+// The game's ten rows, by index.
+std::span<const ActivityInfo> gameActivities();
 
 // The item flight's start and end scale for a scene in its current category.
 FlightScale flightScaleFor(const ActivityInfo& info, int currentCategory);

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "base/AssetRequirements.h"
 #include "base/NumberedName.h"
 #include "stage/action/actions.h"
 #include "stage/particles/particle_system.h"
@@ -516,7 +515,7 @@ void GamePlaySceneHairWish::onTouchEnded(stage::Touch*, stage::Event*) {
 
 // ---- assets ----
 
-AssetRequirements gamePlaySceneHairWishRequirements() {
+AssetRequirements GamePlaySceneHairWish::requirements() {
     const activity::ActivityInfo& row = *activity::activityInfo(0);
     AssetRequirements r;
     r.scene = row.className;

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "base/AssetRequirements.h"
 #include "base/SceneFactory.h"
 #include "scenes/activities/ActivityScene.h"
 #include "stage/core/ref.h"
@@ -23,6 +24,8 @@ class GamePlaySceneHairWish : public ActivityScene {
 public:
     static GamePlaySceneHairWish* create() { return SceneFactory::createLayer<GamePlaySceneHairWish>(); }
     static stage::Scene* createScene() { return SceneFactory::createScene<GamePlaySceneHairWish>(); }
+    // What the scene needs of the asset pack (its row names this).
+    static AssetRequirements requirements();
 
     static constexpr int kMenuButtons = 3;  // card, computer, purse
     static constexpr int kNotes = 3;

@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "base/AssetRequirements.h"
 #include "base/NumberedName.h"
 #include "stage/action/actions.h"
 #include "stage/timeline/scene_file.h"
@@ -382,7 +381,7 @@ int GamePlaySceneShoping::enabledCoin() const {
 
 // ---- assets ----
 
-AssetRequirements shopingRequirements() {
+AssetRequirements GamePlaySceneShoping::requirements() {
     const activity::ActivityInfo& row = *activity::activityInfo(1);
     AssetRequirements r;
     r.scene = row.className;

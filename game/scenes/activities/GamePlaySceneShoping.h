@@ -14,6 +14,7 @@
 #include <string>
 
 #include "base/NumberedName.h"
+#include "base/AssetRequirements.h"
 #include "base/SceneFactory.h"
 #include "scenes/activities/ActivityScene.h"
 #include "stage/core/ref.h"
@@ -35,6 +36,8 @@ public:
 
     static GamePlaySceneShoping* create() { return SceneFactory::createLayer<GamePlaySceneShoping>(); }
     static stage::Scene* createScene() { return SceneFactory::createScene<GamePlaySceneShoping>(); }
+    // What the scene needs of the asset pack (its row names this).
+    static AssetRequirements requirements();
 
     // The princess thinks of item i: bubble picture, voice, "getIdea", the
     // highlight on the shelf item.
