@@ -29,10 +29,13 @@ public:
             Stall,     // read the request, never answer
             CutShort,  // announce twice the body, send it, close
             Held,      // the headers and half the body, the rest after release()
+            Endless,   // no length, the body over and over until the client hangs up
         };
         int status = 200;
         std::string body;
         Mode mode = Mode::Whole;
+        std::vector<std::string> headers{};  // extra lines ("Location: /x")
+        int delayMs = 0;                     // before anything is sent
     };
     using Handler = std::function<Reply(const Request&)>;
 
@@ -121,10 +124,13 @@ private:
             requests_.push_back(req);
         }
         Reply reply = handler_(req);
+        std::string extra;
+        for (const std::string& h : reply.headers) extra += h + "\r\n";
         auto head = [&](std::size_t length) {
             return "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Length: " + std::to_string(length) +
-                   "\r\nConnection: close\r\n\r\n";
+                   "\r\n" + extra + "Connection: close\r\n\r\n";
         };
+        for (int waited = 0; waited < reply.delayMs && !stop_; waited += 2) ::usleep(2000);
         switch (reply.mode) {
             case Reply::Mode::Whole:
                 sendAll(fd, head(reply.body.size()) + reply.body);
@@ -142,6 +148,11 @@ private:
                 if (!stop_) sendAll(fd, reply.body.substr(half));
                 break;
             }
+            case Reply::Mode::Endless:
+                if (sendAll(fd, "HTTP/1.1 " + std::to_string(reply.status) + " X\r\n" + extra +
+                                    "Connection: close\r\n\r\n"))
+                    while (!stop_ && sendAll(fd, reply.body)) {}
+                break;
         }
         ::shutdown(fd, SHUT_WR);
         ::close(fd);

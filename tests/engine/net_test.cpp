@@ -8,8 +8,12 @@
 
 #include "engine/local_http_server.h"
 #include "engine/temp_folder.h"
+#include "stage/director/director.h"
+#include "stage/net/answer_delivery.h"
 #include "stage/net/downloader.h"
 #include "stage/net/http_client.h"
+#include "stage/net/net_observer.h"
+#include "stage/net/url.h"
 #include "stage/platform/log.h"
 #include "stage/testing/world.h"
 
@@ -38,6 +42,8 @@ protected:
     NetTest() { stage::Log::setQuiet(true); }
     ~NetTest() override {
         HttpClient::destroyInstance();
+        stage::setNetObserver(nullptr);
+        stage::setFixedAnswerDelay(-1);
         stage::Log::setQuiet(false);
     }
 
@@ -226,6 +232,115 @@ TEST_F(NetTest, ACompletionWaitingForItsFrameIsDroppedAtShutDown) {
     EXPECT_FALSE(seen.called);
 }
 
+TEST_F(NetTest, CapsTimeOutsAndRedirectsEndAnExchange) {
+    LocalHttpServer server([](const LocalHttpServer::Request& r) {
+        if (r.path == "/announced") return Reply{200, std::string(5000, 'a')};
+        if (r.path == "/endless") return Reply{200, std::string(4096, 'e'), Reply::Mode::Endless};
+        if (r.path == "/loop") return Reply{302, "", Reply::Mode::Whole, {"Location: /loop"}};
+        if (r.path == "/elsewhere") return Reply{302, "", Reply::Mode::Whole, {"Location: /here"}};
+        if (r.path == "/silent") return Reply{200, "", Reply::Mode::Stall};
+        return Reply{200, "here"};
+    });
+    struct Case {
+        const char* path;
+        bool succeeded, overCap;
+        long code;
+        std::size_t served;  // requests the server saw
+    } cases[] = {
+        {"/announced", false, true, 200, 1}, {"/endless", false, true, 200, 1},
+        {"/loop", false, false, 302, 6},  // the first and five redirects
+        {"/silent", false, false, 0, 1},  // connected, then no byte: the stall time-out
+        {"/elsewhere", true, false, 200, 2},
+    };
+    std::size_t before = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Seen seen;
+        HttpRequest r = request(server.url(c.path), &seen);
+        r.setMaxResponseBytes(1000);
+        r.setStallTimeout(0.3);
+        HttpClient::getInstance()->send(r);
+        ASSERT_TRUE(stepUntil([&] { return seen.called; }));
+        EXPECT_EQ(seen.succeeded, c.succeeded);
+        EXPECT_EQ(seen.code, c.code);
+        EXPECT_LE(seen.body.size(), 1000u);
+        EXPECT_EQ(seen.error.empty(), c.succeeded) << seen.error;
+        EXPECT_EQ(server.requests().size() - before, c.served);
+        before = server.requests().size();
+    }
+}
+
+TEST_F(NetTest, AFixedDelayHandsEachAnswerOverAtItsFrame) {
+    LocalHttpServer server([](const LocalHttpServer::Request& r) {
+        return Reply{200, r.path, Reply::Mode::Whole, {}, r.path == "/slow" ? 300 : 0};
+    });
+    stage::setFixedAnswerDelay(4);
+    std::vector<std::pair<std::string, std::uint64_t>> answers;  // body, frame
+    auto send = [&](const std::string& path) {
+        HttpRequest r;
+        r.setUrl(server.url(path));
+        r.setResponseCallback([&](HttpClient*, HttpResponse* response) {
+            answers.push_back({response->getResponseDataString(), stage::Director::getInstance()->getFrameCount()});
+        });
+        HttpClient::getInstance()->send(r);
+    };
+    const std::uint64_t start = stage::Director::getInstance()->getFrameCount();
+    send("/slow");  // the frame that is due waits for it
+    send("/fast");  // held back until its frame, after the one sent before it
+    send("ftp://x/refused");
+    for (int i = 0; i < 3; ++i) {
+        world.step();
+        ::usleep(20000);
+    }
+    EXPECT_TRUE(answers.empty());
+    world.step();
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[0], std::make_pair(std::string("/slow"), start + 4));
+    EXPECT_EQ(answers[1], std::make_pair(std::string("/fast"), start + 4));
+    EXPECT_EQ(answers[2].second, start + 4);
+
+    // A request sent in a later frame is due later.
+    world.step(2);
+    send("/fast");
+    world.step(3);
+    EXPECT_EQ(answers.size(), 3u);
+    world.step();
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_EQ(answers[3].second, start + 10);
+}
+
+TEST_F(NetTest, TheObserverSeesRequestsAnswersAndWhatShutDownDropped) {
+    LocalHttpServer server([](const LocalHttpServer::Request& r) {
+        if (r.path == "/silent") return Reply{200, "", Reply::Mode::Stall};
+        return r.path == "/missing" ? Reply{404, "gone"} : Reply{200, "twelve bytes"};
+    });
+    std::vector<stage::NetEvent> events;
+    stage::setNetObserver([&](const stage::NetEvent& e) { events.push_back(e); });
+    Seen a, b, c;
+    HttpClient::getInstance()->send(request(server.url("/doc"), &a, "first"));
+    HttpClient::getInstance()->send(request(server.url("/missing"), &b, "second"));
+    HttpClient::getInstance()->send(request(server.url("/silent"), &c, "third"));
+    ASSERT_TRUE(stepUntil([&] { return a.called && b.called; }));
+    HttpClient::destroyInstance();
+
+    using Phase = stage::NetEvent::Phase;
+    ASSERT_EQ(events.size(), 6u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(events[i].phase, Phase::Request);
+    EXPECT_EQ(events[2].tag, "third");
+    auto answerFor = [&](const std::string& tag) {
+        return *std::find_if(events.begin() + 3, events.end(), [&](const auto& e) { return e.tag == tag; });
+    };
+    EXPECT_EQ(answerFor("first").phase, Phase::Answer);
+    EXPECT_EQ(answerFor("first").status, 200);
+    EXPECT_EQ(answerFor("first").bytes, 12);
+    EXPECT_EQ(answerFor("first").error, "");
+    EXPECT_EQ(answerFor("second").status, 404);
+    EXPECT_EQ(answerFor("second").bytes, 4);
+    EXPECT_EQ(events[5].phase, Phase::Dropped);
+    EXPECT_EQ(events[5].url, server.url("/silent"));
+    EXPECT_FALSE(c.called);
+}
+
 // ---- the downloader ----
 
 class DownloaderTest : public NetTest {
@@ -246,6 +361,19 @@ protected:
     std::vector<DownloadError> errors;
 };
 
+// The temporary files of downloads to `path` ("<path>.XXXXXX.tmp").
+std::vector<std::string> tempFilesOf(const std::string& path) {
+    std::vector<std::string> found;
+    const std::filesystem::path p(path);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(p.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string(), base = p.filename().string() + ".";
+        if (name.size() > base.size() + 4 && name.starts_with(base) && name.ends_with(".tmp"))
+            found.push_back(entry.path().string());
+    }
+    return found;
+}
+
 std::string pictureBytes() {
     std::string s(300000, '\0');
     for (std::size_t i = 0; i < s.size(); ++i) s[i] = char(i * 7 + i / 251);
@@ -261,15 +389,16 @@ TEST_F(DownloaderTest, AFileIsWrittenUnderATemporaryNameAndRenamedWhenWhole) {
     // Half of it has arrived: only the temporary file exists.
     ASSERT_TRUE(
         stepUntil([&] { return !progress.empty() && progress.back().first >= std::int64_t(bytes.size() / 2); }));
-    ASSERT_TRUE(vc_test::exists(path + ".tmp"));
-    EXPECT_GT(std::filesystem::file_size(path + ".tmp"), 0u);
+    const std::vector<std::string> temps = tempFilesOf(path);
+    ASSERT_EQ(temps.size(), 1u);
+    EXPECT_GT(std::filesystem::file_size(temps[0]), 0u);
     EXPECT_FALSE(vc_test::exists(path));
     EXPECT_TRUE(successes.empty());
 
     server.release();
     ASSERT_TRUE(stepUntil([&] { return !successes.empty(); }));
     EXPECT_EQ(vc_test::readFile(path), bytes);
-    EXPECT_FALSE(vc_test::exists(path + ".tmp"));
+    EXPECT_TRUE(tempFilesOf(path).empty());
     ASSERT_EQ(successes.size(), 1u);
     EXPECT_EQ(successes[0].srcUrl, server.url("/img.png"));
     EXPECT_EQ(successes[0].storagePath, path);
@@ -323,7 +452,7 @@ TEST_F(DownloaderTest, AFailedUnitReportsOnceAndLeavesTheOldFileAlone) {
         EXPECT_FALSE(it->message.empty());
         if (c.code == DownloadError::Code::HttpStatus) { EXPECT_EQ(it->httpStatus, 404); }
         if (c.name.find('/') == std::string::npos) { EXPECT_EQ(vc_test::readFile(dest(c.name)), "old picture"); }
-        EXPECT_FALSE(vc_test::exists(dest(c.name) + ".tmp"));
+        EXPECT_TRUE(tempFilesOf(dest(c.name)).empty());
     }
 }
 
@@ -341,7 +470,7 @@ TEST_F(DownloaderTest, DestroyingTheDownloaderStopsItSilently) {
     LocalHttpServer server([&](const LocalHttpServer::Request&) { return Reply{200, bytes, Reply::Mode::Held}; });
     const std::string path = dest("adImage.png");
     downloader->batchDownloadAsync({{server.url("/img.png"), path, "a"}}, "promotionLoader");
-    ASSERT_TRUE(stepUntil([&] { return vc_test::exists(path + ".tmp"); }));
+    ASSERT_TRUE(stepUntil([&] { return !tempFilesOf(path).empty(); }));
     // Its error notification waits for the next frame, which comes too late.
     downloader->batchDownloadAsync({{"ftp://x/y", dest("b.png"), "b"}}, "promotionLoader");
     downloader.reset();
@@ -350,7 +479,92 @@ TEST_F(DownloaderTest, DestroyingTheDownloaderStopsItSilently) {
     EXPECT_TRUE(successes.empty());
     EXPECT_TRUE(errors.empty());
     EXPECT_FALSE(vc_test::exists(path));
-    EXPECT_FALSE(vc_test::exists(path + ".tmp"));
+    EXPECT_TRUE(tempFilesOf(path).empty());
+}
+
+TEST_F(DownloaderTest, CapsAndTheCheckRefuseAFileAndKeepTheOldOne) {
+    LocalHttpServer server([](const LocalHttpServer::Request& r) {
+        if (r.path == "/announced") return Reply{200, std::string(5000, 'a')};
+        if (r.path == "/endless") return Reply{200, std::string(4096, 'e'), Reply::Mode::Endless};
+        if (r.path == "/loop") return Reply{302, "", Reply::Mode::Whole, {"Location: /loop"}};
+        return Reply{200, r.path == "/bad" ? "not a picture" : "a picture"};
+    });
+    std::vector<std::pair<std::string, std::string>> checked;  // name, content at the temporary path
+    downloader->setMaxBytes(1000);
+    downloader->setCheck([&](const DownloadTask& task, const std::string& path, std::string& why) {
+        checked.push_back({task.customId, vc_test::readFile(path)});
+        why = "not what was expected";
+        return vc_test::readFile(path) == "a picture";
+    });
+    std::vector<stage::NetEvent> answers;
+    stage::setNetObserver([&](const stage::NetEvent& e) {
+        if (e.phase == stage::NetEvent::Phase::Answer) answers.push_back(e);
+    });
+    struct Case {
+        std::string path;
+        DownloadError::Code code;
+    } cases[] = {
+        {"/announced", DownloadError::Code::TooLarge},
+        {"/endless", DownloadError::Code::TooLarge},
+        {"/loop", DownloadError::Code::Network},
+        {"/bad", DownloadError::Code::Rejected},
+    };
+    std::vector<stage::DownloadUnit> units;
+    for (const Case& c : cases) {
+        vc_test::writeFile(dest(c.path.substr(1)), "old picture");
+        units.push_back({server.url(c.path), dest(c.path.substr(1)), c.path});
+    }
+    units.push_back({server.url("/good"), dest("good"), "/good"});
+    downloader->batchDownloadAsync(units, "exitLoader");
+    ASSERT_TRUE(stepUntil([&] { return errors.size() + successes.size() == units.size(); }));
+    ASSERT_EQ(successes.size(), 1u);
+    EXPECT_EQ(vc_test::readFile(dest("good")), "a picture");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto it = std::find_if(errors.begin(), errors.end(), [&](const auto& e) { return e.task.customId == c.path; });
+        ASSERT_NE(it, errors.end());
+        EXPECT_EQ(it->code, c.code);
+        EXPECT_EQ(vc_test::readFile(dest(c.path.substr(1))), "old picture");
+        EXPECT_TRUE(tempFilesOf(dest(c.path.substr(1))).empty());
+    }
+    // The check saw whole files only, and only those that arrived whole.
+    std::sort(checked.begin(), checked.end());
+    EXPECT_EQ(checked,
+              (std::vector<std::pair<std::string, std::string>>{{"/bad", "not a picture"}, {"/good", "a picture"}}));
+    ASSERT_EQ(answers.size(), units.size());
+    auto good = std::find_if(answers.begin(), answers.end(), [](const auto& e) { return e.error.empty(); });
+    ASSERT_NE(good, answers.end());
+    EXPECT_EQ(good->status, 200);
+    EXPECT_EQ(good->bytes, 9);
+}
+
+TEST_F(DownloaderTest, TwoDownloadsToOnePathDoNotMix) {
+    const std::string a(200000, 'a'), b(200000, 'b');
+    LocalHttpServer server([&](const LocalHttpServer::Request& r) { return Reply{200, r.path == "/a" ? a : b}; });
+    const std::string path = dest("adImage.png");
+    downloader->batchDownloadAsync({{server.url("/a"), path, "a"}, {server.url("/b"), path, "b"}}, "promotionLoader");
+    ASSERT_TRUE(stepUntil([&] { return successes.size() == 2; }));
+    const std::string got = vc_test::readFile(path);
+    EXPECT_TRUE(got == a || got == b);
+    EXPECT_TRUE(tempFilesOf(path).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UrlTest, AReferenceIsReadAgainstItsDocument) {
+    const std::string doc = "http://127.0.0.1:8080/brightloom_extra/universal/back_exit.xml";
+    struct Case {
+        std::string reference, resolved;
+    } cases[] = {
+        {"exit_icons.png", "http://127.0.0.1:8080/brightloom_extra/universal/exit_icons.png"},
+        {"/other/a.png", "http://127.0.0.1:8080/other/a.png"},
+        {"../up.png", "http://127.0.0.1:8080/brightloom_extra/up.png"},
+        {"https://cdn.example/x.png", "https://cdn.example/x.png"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(stage::resolveUrl(doc, c.reference), c.resolved) << c.reference;
+    EXPECT_EQ(stage::resolveUrl("not an address", "x.png"), "");
 }
 
 }  // namespace

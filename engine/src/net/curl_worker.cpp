@@ -35,7 +35,8 @@ CurlJob::~CurlJob() {
     if (easy_) curl_easy_cleanup(easy_);
 }
 
-void CurlJob::configure(const std::string& url, double connectTimeout, double totalTimeout) {
+void CurlJob::configure(const std::string& url, const Limits& limits) {
+    limits_ = limits;
     curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
     // Cutting a transfer off must not wait for a name look-up still running.
@@ -43,10 +44,32 @@ void CurlJob::configure(const std::string& url, double connectTimeout, double to
     curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorText_);
-    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, toMillis(connectTimeout));
-    curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, toMillis(totalTimeout));
+    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, toMillis(limits.connectTimeout));
+    curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, toMillis(limits.totalTimeout));
+    if (limits.stallTimeout > 0) {
+        curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, std::max(1L, long(limits.stallTimeout + 0.5)));
+    }
+    // A announced length over the cap is refused before any byte is taken.
+    if (limits.maxBytes > 0) curl_easy_setopt(easy_, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxBytes));
+}
+
+std::string CurlJob::bodyCapError() const {
+    return "the answer is larger than " + std::to_string(limits_.maxBytes) + " bytes";
+}
+
+std::string CurlJob::stableError(CURLcode result) const {
+    if (result == CURLE_OK) return "";
+    if (overCap_ || result == CURLE_FILESIZE_EXCEEDED) return bodyCapError();
+    return curl_easy_strerror(result);
+}
+
+std::string CurlJob::detailedError(CURLcode result) const {
+    if (result == CURLE_OK) return "";
+    if (overCap_ || result == CURLE_FILESIZE_EXCEEDED) return bodyCapError();
+    return errorText_[0] ? errorText_ : curl_easy_strerror(result);
 }
 
 CurlWorker::CurlWorker() {

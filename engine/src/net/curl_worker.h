@@ -7,6 +7,7 @@
 #include <curl/curl.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,18 +23,38 @@ public:
     CurlJob(const CurlJob&) = delete;
     CurlJob& operator=(const CurlJob&) = delete;
 
+    struct Limits {
+        double connectTimeout = 0;  // seconds; 0 = none
+        double totalTimeout = 0;    // the whole exchange
+        double stallTimeout = 0;    // no byte moved for this long
+        std::int64_t maxBytes = 0;  // body; 0 = no cap
+    };
+
     CURL* easy() const { return easy_; }
     // Worker thread: the transfer ended with `result`.
     virtual void finished(CURLcode result) = 0;
 
 protected:
-    // Sets the address and the options every transfer shares (no signals,
-    // http/https only, redirects followed, time-outs in seconds, 0 = none).
-    void configure(const std::string& url, double connectTimeout, double totalTimeout);
+    // Sets the address and the options every transfer shares: no signals,
+    // http/https only, at most kMaxRedirects redirects followed, the limits.
+    void configure(const std::string& url, const Limits& limits);
+    // Whether a body of `total` bytes is within the cap; once it is not, the
+    // job cuts the transfer off (and sets overCap_).
+    bool fitsCap(std::int64_t total) const { return limits_.maxBytes <= 0 || total <= limits_.maxBytes; }
+    std::string bodyCapError() const;
+    // Why the transfer failed, in words that stay the same from run to run
+    // (no timings: the trace shows them); "" on success.
+    std::string stableError(CURLcode result) const;
+    // The detailed reason (curl's error buffer), for log lines and callers.
+    std::string detailedError(CURLcode result) const;
+
+    static constexpr long kMaxRedirects = 5;
     char errorText_[CURL_ERROR_SIZE] = "";
+    bool overCap_ = false;
 
 private:
     CURL* easy_;
+    Limits limits_;
 };
 
 // True for "http://..." and "https://..." (any letter case).

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -29,8 +30,8 @@ void onPngWarning(png_structp, png_const_charp) {}
 
 // Decodes into `pixels` (straight RGBA8). Only trivially destructible locals
 // live in this frame: a libpng error longjmps back into it.
-bool decodePng(std::FILE* file, png_uint_32& width, png_uint_32& height, std::vector<std::uint8_t>& pixels,
-               std::vector<png_bytep>& rows, PngError& err) {
+bool decodePng(std::FILE* file, png_uint_32 maxSide, png_uint_32& width, png_uint_32& height,
+               std::vector<std::uint8_t>& pixels, std::vector<png_bytep>& rows, PngError& err) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &err, onPngError, onPngWarning);
     if (!png) {
         std::snprintf(err.message, sizeof err.message, "out of memory");
@@ -47,7 +48,7 @@ bool decodePng(std::FILE* file, png_uint_32& width, png_uint_32& height, std::ve
         return false;
     }
     png_init_io(png, file);
-    png_set_user_limits(png, kMaxSide, kMaxSide);
+    png_set_user_limits(png, maxSide, maxSide);
     png_read_info(png, info);
 
     // Every colour type and bit depth becomes 8-bit RGBA.
@@ -85,7 +86,7 @@ void premultiplyRgba(std::vector<std::uint8_t>& rgba) {
     }
 }
 
-bool decodePngFile(const std::string& fullPath, DecodedPicture& out, std::string& why) {
+bool decodePngFile(const std::string& fullPath, DecodedPicture& out, std::string& why, int maxSide) {
     std::FILE* file = std::fopen(fullPath.c_str(), "rb");
     if (!file) {
         // Runs on worker threads: std::strerror may share a buffer.
@@ -104,7 +105,8 @@ bool decodePngFile(const std::string& fullPath, DecodedPicture& out, std::string
     png_uint_32 width = 0, height = 0;
     std::vector<png_bytep> rows;
     PngError err;
-    const bool ok = decodePng(file, width, height, out.rgba, rows, err);
+    const png_uint_32 side = maxSide > 0 ? std::min(png_uint_32(maxSide), kMaxSide) : kMaxSide;
+    const bool ok = decodePng(file, side, width, height, out.rgba, rows, err);
     std::fclose(file);
     if (!ok) {
         why = "cannot decode \"" + fullPath + "\" (" + err.message + ")";

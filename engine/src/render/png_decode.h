@@ -14,8 +14,10 @@ struct DecodedPicture {
 
 // Reads and decodes the PNG file at `fullPath`. False, with why (a phrase
 // naming the file for a log line), when it cannot be opened, is not a PNG or
-// does not decode. Touches no shared state: safe on any thread.
-bool decodePngFile(const std::string& fullPath, DecodedPicture& out, std::string& why);
+// does not decode. A picture wider or higher than `maxSide` (0 = the
+// decoder's own bound) is refused from its header, before any pixel memory
+// is taken. Touches no shared state: safe on any thread.
+bool decodePngFile(const std::string& fullPath, DecodedPicture& out, std::string& why, int maxSide = 0);
 
 // Straight RGBA8 to premultiplied, in place.
 void premultiplyRgba(std::vector<std::uint8_t>& rgba);

@@ -1,6 +1,9 @@
 #pragma once
 // HTTP requests on one worker thread (libcurl). Completions run on the main
-// thread, at the start of a frame, through the scheduler's main-thread queue.
+// thread, at the start of a frame, through the scheduler's main-thread queue
+// (stage/net/answer_delivery.h says which frame). At most 5 redirects are
+// followed, to http and https addresses only; a body over the cap ends the
+// exchange as a failure.
 //
 // Shut-down (destroyInstance) abandons everything: queued requests are
 // dropped, a request in flight is stopped, and no callback runs afterwards,
@@ -8,6 +11,7 @@
 // Only http:// and https:// addresses are fetched; any other completes with
 // an error response.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,9 +46,15 @@ public:
     // Seconds; 0 = the client's default.
     void setConnectTimeout(double seconds) { connectTimeout_ = seconds; }
     double getConnectTimeout() const { return connectTimeout_; }
-    // The whole exchange must end within this.
+    // The whole exchange must end within this; 0 = the client's default.
     void setReadTimeout(double seconds) { readTimeout_ = seconds; }
     double getReadTimeout() const { return readTimeout_; }
+    // The exchange ends when no byte arrives for this long; 0 = the client's default.
+    void setStallTimeout(double seconds) { stallTimeout_ = seconds; }
+    double getStallTimeout() const { return stallTimeout_; }
+    // A longer body ends the exchange as a failure; 0 = the client's cap.
+    void setMaxResponseBytes(std::size_t bytes) { maxResponseBytes_ = bytes; }
+    std::size_t getMaxResponseBytes() const { return maxResponseBytes_; }
     // Called once on the main thread with the response (unless abandoned).
     void setResponseCallback(Callback cb) { callback_ = std::move(cb); }
     const Callback& getResponseCallback() const { return callback_; }
@@ -53,7 +63,8 @@ private:
     Type type_ = Type::Get;
     std::string url_, tag_, data_;
     std::vector<std::string> headers_;
-    double connectTimeout_ = 0, readTimeout_ = 0;
+    double connectTimeout_ = 0, readTimeout_ = 0, stallTimeout_ = 0;
+    std::size_t maxResponseBytes_ = 0;
     Callback callback_;
 };
 
@@ -69,11 +80,14 @@ public:
     std::string getResponseDataString() const { return std::string(body_.begin(), body_.end()); }
     // Why the transfer failed ("" on success).
     const std::string& getErrorBuffer() const { return error_; }
+    // True when the body went over the request's cap (the transfer failed).
+    bool isOverCap() const { return overCap_; }
 
 private:
     friend struct net::ResponseAccess;
     HttpRequest request_;
     bool succeeded_ = false;
+    bool overCap_ = false;
     long code_ = 0;
     std::vector<char> body_;
     std::string error_;
@@ -92,6 +106,8 @@ public:
     double getTimeoutForConnect() const { return connectTimeout_; }
     void setTimeoutForRead(double seconds) { readTimeout_ = seconds; }
     double getTimeoutForRead() const { return readTimeout_; }
+    // The body cap for requests that give none.
+    static constexpr std::size_t kDefaultMaxResponseBytes = 8u << 20;
 
     struct Worker;
 
@@ -100,7 +116,7 @@ private:
     ~HttpClient();
     double connectTimeout_ = 30;
     double readTimeout_ = 60;
-    std::unique_ptr<Worker> worker_;
+    std::unique_ptr<Worker> worker_;  // declared last: gone before the settings above
 };
 
 }  // namespace stage
