@@ -1,5 +1,6 @@
 #include "app/VelvetcrestApp.h"
 
+#include "host/Promotion.h"
 #include "scenes/flow/Policy.h"
 #include "stage/director/director.h"
 #include "stage/director/view.h"
@@ -7,7 +8,8 @@
 #include "stage/platform/log.h"
 #include "stage/storage/settings.h"
 
-VelvetcrestApp::~VelvetcrestApp() = default;
+// The promotion downloads end with the app: none writes into a folder the next run may not own.
+VelvetcrestApp::~VelvetcrestApp() { Promotion::destroyInstance(); }
 
 const std::vector<std::string>& VelvetcrestApp::searchPaths() {
     // Assets are looked up by bare name: the earlier folder wins.

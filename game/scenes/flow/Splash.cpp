@@ -1,6 +1,7 @@
 #include "scenes/flow/Splash.h"
 
 #include "base/AssetRequirements.h"
+#include "host/Promotion.h"
 #include "scenes/flow/MainMenu.h"
 #include "stage/action/actions.h"
 #include "stage/director/director.h"
@@ -56,7 +57,7 @@ bool Splash::init() {
         if (splashTimeline) splashNode->runAction(splashTimeline.get());
     }
 
-    // The promotion download starts here: Promotion::callForLinks().
+    Promotion::instance()->callForLinks();
 
     // The way to the main menu must not depend on the logo file: without it the layer keeps the time.
     stage::Node* clock = splashNode ? splashNode.get() : this;

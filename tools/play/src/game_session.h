@@ -3,8 +3,8 @@
 // the engine set up on the pack with the chosen screen and writable folder,
 // the in-process host installed, then the start hook, the application's
 // launch step and fixed frames of 1/30 s. Nothing is needed to keep the run
-// off the network: this build of the game sends no HTTP requests (the
-// promotion download is not built) and addresses it opens are only traced.
+// off the network: without a promotion server the game sends no HTTP
+// requests, and addresses it opens are only traced.
 
 #include <memory>
 #include <string>
