@@ -18,6 +18,9 @@ struct AssetRequirements {
     std::vector<SceneFileNeeds> sceneFiles;
     std::vector<std::string> files;  // pictures, sounds, particle and shader files
 
+    // The entry of scene file `file`, added empty when there is none yet.
+    SceneFileNeeds& sceneFile(const std::string& file);
+
     // Names built from a prefix and a number: prefix + first..last + suffix.
     static std::vector<std::string> numbered(const std::string& prefix, int first, int last,
                                              const std::string& suffix = "");

@@ -11,6 +11,7 @@
 #include "app/SceneCatalog.h"
 #include "autoplay/SceneIdentity.h"
 #include "base/SceneFactory.h"
+#include "game/support/flow_support.h"
 #include "game/support/temp_assets.h"
 #include "scenes/activities/ActivityLauncher.h"
 #include "scenes/activities/ActivityScene.h"
@@ -263,6 +264,116 @@ TEST_F(ActivitySkeleton, AMissingSceneFileFailsTheCreation) {
     SkeletonProbe::row.sceneFile = "noSuchActivity.csb";
     EXPECT_EQ(SkeletonProbe::createScene(), nullptr);
     EXPECT_TRUE(world.logged("noSuchActivity.csb"));
+}
+
+// ---- declared nodes ----
+
+// A probe whose nodes come from a declaration the test picks.
+class DeclaredProbe : public ActivityScene {
+public:
+    static stage::Scene* createScene() { return SceneFactory::createScene<DeclaredProbe>(); }
+    static inline const SceneNodes* declared = nullptr;
+    static SceneNodes declare(const char* targetPath, NodeNeed need) {
+        return SceneNodes::Of<DeclaredProbe>()
+            .node(&DeclaredProbe::target, targetPath, need)
+            .numbered(&DeclaredProbe::shelves, "shelf/slot_")
+            .node(&DeclaredProbe::shelf, "shelf");
+    }
+
+    stage::RefPtr<stage::Sprite> target;
+    stage::RefPtr<stage::Node> shelves[2];
+    stage::RefPtr<stage::Node> shelf;
+    int initSceneNodesCalls = 0;
+
+protected:
+    friend class ::SceneFactory;
+    DeclaredProbe() : ActivityScene(SkeletonProbe::row, declared) {}
+    bool initSceneNodes() override {
+        ++initSceneNodesCalls;
+        return true;
+    }
+};
+
+struct Declared {
+    const char* name;
+    const char* targetPath;
+    NodeNeed need;
+    bool made;
+    const char* logged;  // "" for no log line about the target
+};
+
+void PrintTo(const Declared& d, std::ostream* os) { *os << d.name; }
+
+class DeclaredNodes : public ActivitySkeleton, public ::testing::WithParamInterface<Declared> {
+protected:
+    void SetUp() override {
+        ActivitySkeleton::SetUp();
+        assets.text("probe.csb", R"({
+          "root": {"name": "probe", "children": [
+            {"type": "instance", "name": "mainGirl", "file": "probeGirl.csb"},
+            {"type": "instance", "name": "indication", "file": "indication.csb"},
+            {"name": "probeBtn"},
+            {"name": "shelf", "children": [{"name": "slot_0"}, {"name": "slot_1"}]},
+            {"name": "target", "picture": "probe/item.png"}
+          ]}
+        })");
+    }
+};
+
+TEST_P(DeclaredNodes, FillTheMembersOrFailTheCreationWithALogLine) {
+    const Declared& c = GetParam();
+    SkeletonProbe::row = probeRow(6);
+    const SceneNodes nodes = DeclaredProbe::declare(c.targetPath, c.need);
+    DeclaredProbe::declared = &nodes;
+    stage::RefPtr<stage::Scene> scene(DeclaredProbe::createScene());
+    DeclaredProbe::declared = nullptr;
+
+    EXPECT_EQ(scene != nullptr, c.made);
+    if (*c.logged) {
+        EXPECT_EQ(vc_test::countLogged(world, c.logged), 1);
+    } else {
+        EXPECT_EQ(vc_test::countLogged(world, "\"" + std::string(c.targetPath) + "\""), 0);
+    }
+    if (!scene) return;
+    auto* probe = dynamic_cast<DeclaredProbe*>(sceneLayerOf(scene.get()));
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->initSceneNodesCalls, 1);
+    EXPECT_EQ(probe->target != nullptr, *c.logged == '\0');
+    ASSERT_NE(probe->shelf, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(probe->shelves[i], nullptr);
+        EXPECT_EQ(probe->shelves[i]->getName(), "slot_" + std::to_string(i));
+        EXPECT_EQ(probe->shelves[i]->getParent(), probe->shelf.get());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeclaredNodes,
+    ::testing::Values(
+        Declared{"AllThere", "target", NodeNeed::Needed, true, ""},
+        Declared{"NeededMissing", "gone", NodeNeed::Needed, false, "activity 6: no node \"gone\" in \"probe.csb\""},
+        Declared{"OptionalMissing", "gone", NodeNeed::Optional, true, "activity 6: no node \"gone\" in \"probe.csb\""},
+        Declared{"NeededOfAnotherKind", "shelf", NodeNeed::Needed, false,
+                 "activity 6: node \"shelf\" in \"probe.csb\" is not of the kind the scene needs"},
+        Declared{"OptionalOfAnotherKind", "shelf/slot_1", NodeNeed::Optional, true,
+                 "activity 6: node \"shelf/slot_1\" in \"probe.csb\" is not of the kind the scene needs"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(ActivitySkeleton, RequirementsListTheRowsNodesAndTheDeclaredOnes) {
+    const SceneNodes nodes = DeclaredProbe::declare("target", NodeNeed::Needed);
+    const AssetRequirements r = ActivityScene::requirementsOf(*activity::activityInfo(6), &nodes);
+    EXPECT_EQ(r.scene, "GamePlaySceneHairColor");
+    ASSERT_EQ(r.sceneFiles.size(), 3u);
+    EXPECT_EQ(r.sceneFiles[0].file, "hairColor.csb");
+    EXPECT_EQ(r.sceneFiles[0].nodePaths, (std::vector<std::string>{"mainGirl", "hairColorBtn", "indication", "target",
+                                                                   "shelf/slot_0", "shelf/slot_1", "shelf"}));
+    EXPECT_EQ(r.sceneFiles[1].file, "princessHairColor.csb");
+    EXPECT_EQ(r.sceneFiles[2].file, "hairColorBtn.csb");
+
+    // Shopping has neither tool panel nor hint.
+    const AssetRequirements shop = ActivityScene::requirementsOf(*activity::activityInfo(1), nullptr);
+    ASSERT_EQ(shop.sceneFiles.size(), 2u);
+    EXPECT_EQ(shop.sceneFiles[0].nodePaths, std::vector<std::string>{"mainGirl"});
 }
 
 // ---- the shared head of the touch-began handler ----

@@ -39,7 +39,8 @@ const ActivityScene::ParticleSlot ActivityScene::kParticleSlots[8] = {
     {activity::kHairGrow, "particles/hairGrow.plist", &ActivityScene::hairGrowParticle},
 };
 
-ActivityScene::ActivityScene(const activity::ActivityInfo& row) : info(row) {}
+ActivityScene::ActivityScene(const activity::ActivityInfo& row, const SceneNodes* nodes)
+    : info(row), declaredNodes(nodes) {}
 
 ActivityScene::~ActivityScene() = default;
 
@@ -104,7 +105,20 @@ bool ActivityScene::init() {
             toolPanel->runAction(toolPanelTimeline.get());
     }
 
+    if (!findDeclaredNodes()) return false;
     return initSceneNodes();
+}
+
+bool ActivityScene::findDeclaredNodes() {
+    if (!declaredNodes) return true;
+    bool complete = true;
+    for (const SceneNodes::Entry& entry : declaredNodes->entries()) {
+        stage::Node* node = findSceneNodeAt(entry.path);
+        const bool fits = node && entry.store(*this, node);
+        if (node && !fits) logUnfitNode(entry.path);
+        if (!fits && entry.need == NodeNeed::Needed) complete = false;
+    }
+    return complete;
 }
 
 stage::Node* ActivityScene::findSceneNodeAt(const std::string& path) const {
@@ -501,6 +515,19 @@ void ActivityScene::handOffToEndPanel() {
 }
 
 // ---- assets ----
+
+AssetRequirements ActivityScene::requirementsOf(const activity::ActivityInfo& row, const SceneNodes* nodes) {
+    AssetRequirements r;
+    r.scene = row.className;
+    std::vector<std::string> paths = {row.princessNode};
+    if (row.toolPanel) paths.emplace_back(row.toolPanel);
+    if (row.handHint) paths.emplace_back("indication");
+    if (nodes)
+        for (const std::string& path : nodes->paths()) paths.push_back(path);
+    r.sceneFiles = {{row.sceneFile, paths, {}}, {row.princessFile, {}, {}}};
+    if (row.toolPanelFile) r.sceneFile(row.toolPanelFile);
+    return r;
+}
 
 AssetRequirements activitySceneRequirements() {
     AssetRequirements r;

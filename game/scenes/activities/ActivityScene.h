@@ -30,8 +30,10 @@
 #include <string>
 #include <vector>
 
+#include "base/AssetRequirements.h"
 #include "base/loadAd.h"
 #include "scenes/activities/ActivityTable.h"
+#include "scenes/activities/kit/SceneNodes.h"
 #include "stage/core/ref.h"
 #include "stage/math/geometry.h"
 #include "stage/input/event_listener.h"
@@ -113,8 +115,15 @@ public:
     stage::Vec2 touchInDesign(stage::Touch* touch) const;
     stage::Vec2 touchInLayer(stage::Touch* touch) const;
 
+    // What the skeleton and the declared nodes ask of the asset pack for the
+    // activity of `row`: its scene file with the princess, tool panel, hint and
+    // `nodes` paths, the princess's and the tool panel's files. The scene adds
+    // its animations and files.
+    static AssetRequirements requirementsOf(const activity::ActivityInfo& row, const SceneNodes* nodes);
+
 protected:
-    explicit ActivityScene(const activity::ActivityInfo& info);
+    // `nodes` (the scene's declaration, static) are found at creation, before initSceneNodes.
+    explicit ActivityScene(const activity::ActivityInfo& info, const SceneNodes* nodes = nullptr);
     ~ActivityScene() override;
 
     // The creation step: the shared controls, particles and nodes; the hooks below fill in the scene's part.
@@ -129,7 +138,8 @@ protected:
     // At creation, before the particles and nodes are made: the scene's own
     // state; false fails the creation.
     virtual bool initSceneState() { return true; }
-    // At creation, last: the scene's own nodes; false fails the creation.
+    // At creation, last, once the declared nodes are found: the rest of the
+    // scene's own nodes and state; false fails the creation.
     virtual bool initSceneNodes() { return true; }
     // When entering, after the shared timelines: the scene's own attachments.
     virtual void attachSceneTimelines() {}
@@ -228,11 +238,14 @@ private:
 
     stage::Node* findSceneNodeAt(const std::string& path) const;
     void logUnfitNode(const std::string& path) const;
+    // The declared nodes into their members; false when a needed one is missing or unfit.
+    bool findDeclaredNodes();
     void placeButton(stage::Sprite* button, const activity::ButtonPlace& place);
     stage::Node* control(activity::Control which) const;
     void showPhoto(const std::string& fullPath);
     void hideAllThumbnails();
 
+    const SceneNodes* declaredNodes;
     stage::RefPtr<LevelUp> endPanel;
     stage::Size photoPictureSize;  // the drawn size of "pic" in the file, kept for each new photo
     bool entered = false;

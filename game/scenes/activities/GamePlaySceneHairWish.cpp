@@ -15,7 +15,8 @@ namespace {
 
 constexpr const char* kPanelFiles[GamePlaySceneHairWish::kMenuButtons] = {"frameCard.csb", "frameComputer.csb",
                                                                           "framePurse.csb"};
-constexpr const char* kPanelNodes[GamePlaySceneHairWish::kMenuButtons] = {"frameCard", "frameComputer", "framePurse"};
+constexpr std::array<const char*, GamePlaySceneHairWish::kMenuButtons> kPanelNodes = {"frameCard", "frameComputer",
+                                                                                      "framePurse"};
 constexpr const char* kScissorFile = "scissor.csb";
 constexpr const char* kPopUpFile = "popUp.csb";
 
@@ -57,53 +58,45 @@ bool boxTest(const stage::Node* node, const Vec2& scenePoint) {
 
 }  // namespace
 
-GamePlaySceneHairWish::GamePlaySceneHairWish() : ActivityScene(*activity::activityInfo(0)) {}
+GamePlaySceneHairWish::GamePlaySceneHairWish() : ActivityScene(*activity::activityInfo(0), &nodes()) {}
 
 // ---- creation ----
 
-bool GamePlaySceneHairWish::initSceneNodes() {
+const SceneNodes& GamePlaySceneHairWish::nodes() {
     // Every node is needed: without one the story cannot go on, so the scene is not made.
+    using S = GamePlaySceneHairWish;
+    static const SceneNodes declared = SceneNodes::Of<S>(NodeNeed::Needed)
+                                           .node(&S::friendNode, "friend")
+                                           .node(&S::friendBlink, "friend/blink")
+                                           .node(&S::touchLoc, "touchLoc")
+                                           .numbered(&S::menuButtons, "hairWishBtn/btn_")
+                                           .each(&S::panels, kPanelNodes)
+                                           .numbered(&S::cardButtons, "frameCard/frameCard/btn_")
+                                           .node(&S::scissor, "frameCard/frameCard/scissor")
+                                           .node(&S::computerButton, "frameComputer/frame/btn_1")
+                                           .node(&S::computerScreen, "frameComputer/frame/item")
+                                           .numbered(&S::notes, "framePurse/frameCard/btn_")
+                                           .node(&S::bottom, "framePurse/frameCard/bottom")
+                                           .node(&S::price, "framePurse/frameCard/price")
+                                           .node(&S::fall, "framePurse/frameCard/fall")
+                                           .node(&S::popUp, "popUp")
+                                           .node(&S::pop, "popUp/pop");
+    return declared;
+}
+
+bool GamePlaySceneHairWish::initSceneNodes() {
     if (!princessNode || !toolPanel || !hintNode) return false;
-    bool complete = true;
-    auto need = [&complete](auto* node) {
-        complete = complete && node;
-        return node;
-    };
+    for (int i = 0; i < kMenuButtons; ++i) panelTimelines[i] = stage::SceneFile::createTimeline(kPanelFiles[i]);
 
-    friendNode = need(findSceneNode("friend"));
-    friendBlink = need(findSceneNode("friend/blink"));
-    touchLoc = need(findSceneNode("touchLoc"));
-    for (int i = 0; i < kMenuButtons; ++i) {
-        menuButtons[i] = need(findSceneNode(numberedName("hairWishBtn/btn_", i)));
-        panels[i] = need(findSceneNode(kPanelNodes[i]));
-        panelTimelines[i] = stage::SceneFile::createTimeline(kPanelFiles[i]);
-    }
-
-    for (int i = 0; i < 2; ++i) cardButtons[i] = need(findSceneNode(numberedName("frameCard/frameCard/btn_", i)));
-    scissor = need(findSceneNode("frameCard/frameCard/scissor"));
     scissorTimeline = stage::SceneFile::createTimeline(kScissorFile);
-    if (scissor && scissorTimeline) scissor->runAction(scissorTimeline.get());
+    if (scissorTimeline) scissor->runAction(scissorTimeline.get());
 
-    computerButton = need(findSceneNode("frameComputer/frame/btn_1"));
-    computerScreen = need(findSceneNode<stage::Sprite>("frameComputer/frame/item"));
+    for (int i = 0; i < kNotes; ++i) noteHome[i] = notes[i]->getPosition();
 
-    for (int i = 0; i < kNotes; ++i) {
-        notes[i] = need(findSceneNode(numberedName("framePurse/frameCard/btn_", i)));
-        if (notes[i]) noteHome[i] = notes[i]->getPosition();
-    }
-    bottom = need(findSceneNode("framePurse/frameCard/bottom"));
-    price = need(findSceneNode<stage::Sprite>("framePurse/frameCard/price"));
-    fall = need(findSceneNode<stage::Sprite>("framePurse/frameCard/fall"));
-
-    popUp = need(findSceneNode("popUp"));
-    pop = need(findSceneNode<stage::Sprite>("popUp/pop"));
     popUpTimeline = stage::SceneFile::createTimeline(kPopUpFile);
-    if (popUp && popUpTimeline) popUp->runAction(popUpTimeline.get());
-    if (pop) {
-        pop->setScale(0.0f);
-        pop->setTexture("scenes/popUp/0.png");
-    }
-    if (!complete) return false;
+    if (popUpTimeline) popUp->runAction(popUpTimeline.get());
+    pop->setScale(0.0f);
+    pop->setTexture("scenes/popUp/0.png");
 
     startFriendBreathing();
     eyeBlink(friendBlink.get(), 0.2f);
@@ -517,43 +510,23 @@ void GamePlaySceneHairWish::onTouchEnded(stage::Touch*, stage::Event*) {
 
 AssetRequirements GamePlaySceneHairWish::requirements() {
     const activity::ActivityInfo& row = *activity::activityInfo(0);
-    AssetRequirements r;
-    r.scene = row.className;
-    std::vector<std::string> nodes = {"mainGirl",
-                                      "friend",
-                                      "friend/blink",
-                                      "touchLoc",
-                                      "indication",
-                                      "hairWishBtn",
-                                      "frameCard",
-                                      "frameCard/frameCard/btn_0",
-                                      "frameCard/frameCard/btn_1",
-                                      "frameCard/frameCard/scissor",
-                                      "frameComputer",
-                                      "frameComputer/frame/btn_1",
-                                      "frameComputer/frame/item",
-                                      "framePurse",
-                                      "framePurse/frameCard/bottom",
-                                      "framePurse/frameCard/price",
-                                      "framePurse/frameCard/fall",
-                                      "popUp",
-                                      "popUp/pop"};
-    for (const std::string& button : AssetRequirements::numbered("hairWishBtn/btn_", 0, 2)) nodes.push_back(button);
-    for (const std::string& note : AssetRequirements::numbered("framePurse/frameCard/btn_", 0, 2))
-        nodes.push_back(note);
-    r.sceneFiles = {
-        {row.sceneFile, nodes, {"inComing", "inComing2", "cakeCut", "eating", "outGoing", "getPurse"}},
-        {row.princessFile, {}, {"blinking", "action5", "action6", "action7"}},
-        {row.toolPanelFile, {"btn_0", "btn_1", "btn_2"}, {"inComing"}},
-        {"frameCard.csb",
-         {"frameCard/btn_0", "frameCard/btn_1", "frameCard/scissor"},
-         {"inComing", "writing", "cutting"}},
-        {"frameComputer.csb", {"frame/btn_0", "frame/btn_1", "frame/item"}, {"inComing", "change", "outGoing"}},
-        {"framePurse.csb", {"frameCard/bottom", "frameCard/price", "frameCard/fall"}, {"inComing", "get", "outGoing"}},
-        {kScissorFile, {}, {"cutting", "base"}},
-        {kPopUpFile, {"pop"}, {"pop1", "pop2"}},
-        {"indication.csb", {}, {"indi_8", "indi_4", "base"}},
-    };
+    AssetRequirements r = requirementsOf(row, &nodes());
+    r.sceneFile(row.sceneFile).animations = {"inComing", "inComing2", "cakeCut", "eating", "outGoing", "getPurse"};
+    r.sceneFile(row.princessFile).animations = {"blinking", "action5", "action6", "action7"};
+    r.sceneFile(row.toolPanelFile) = {row.toolPanelFile, {"btn_0", "btn_1", "btn_2"}, {"inComing"}};
+    for (const SceneFileNeeds& needs : std::initializer_list<SceneFileNeeds>{
+             {"frameCard.csb",
+              {"frameCard/btn_0", "frameCard/btn_1", "frameCard/scissor"},
+              {"inComing", "writing", "cutting"}},
+             {"frameComputer.csb", {"frame/btn_0", "frame/btn_1", "frame/item"}, {"inComing", "change", "outGoing"}},
+             {"framePurse.csb",
+              {"frameCard/bottom", "frameCard/price", "frameCard/fall"},
+              {"inComing", "get", "outGoing"}},
+             {kScissorFile, {}, {"cutting", "base"}},
+             {kPopUpFile, {"pop"}, {"pop1", "pop2"}},
+             {"indication.csb", {}, {"indi_8", "indi_4", "base"}},
+         })
+        r.sceneFiles.push_back(needs);
     for (int n = 0; n < int(kMessages.size()); ++n) {
         r.files.push_back(numberedName("scenes/popUp/", n, ".png"));
         r.files.push_back(numberedName("popups/", n, ".mp3"));

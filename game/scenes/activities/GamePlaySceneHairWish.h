@@ -51,6 +51,8 @@ protected:
     void onTouchEnded(stage::Touch* touch, stage::Event* event) override;
 
 private:
+    static const SceneNodes& nodes();
+
     // The stages, in story order.
     void cutCake();
     void eatCake();
@@ -67,10 +69,10 @@ private:
     void startFriendBreathing();
     void shake(stage::Node* node, float dx = 0, float dy = 10);
 
-    // --- nodes of "hairWish.csb" ---
+    // --- nodes of "hairWish.csb" (declared in nodes()) ---
     stage::RefPtr<stage::Node> friendNode, friendBlink, touchLoc;
     stage::RefPtr<stage::Node> menuButtons[kMenuButtons];
-    stage::RefPtr<stage::Node> panels[kMenuButtons];  // "frameCard", "frameComputer", "framePurse"
+    stage::RefPtr<stage::Node> panels[kMenuButtons];  // card, computer, purse
     stage::RefPtr<stage::Timeline> panelTimelines[kMenuButtons];
     stage::RefPtr<stage::Node> cardButtons[2];  // pen, scissors
     stage::RefPtr<stage::Node> scissor;

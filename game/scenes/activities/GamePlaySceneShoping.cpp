@@ -40,28 +40,32 @@ const Vec2 kCoinBurstPoint{420, 527};
 
 }  // namespace
 
-GamePlaySceneShoping::GamePlaySceneShoping() : ActivityScene(*activity::activityInfo(1)) {}
+GamePlaySceneShoping::GamePlaySceneShoping() : ActivityScene(*activity::activityInfo(1), &nodes()) {}
 
 // ---- creation ----
 
+const SceneNodes& GamePlaySceneShoping::nodes() {
+    // The shop goes on without any of them: a step whose node is missing does nothing.
+    using S = GamePlaySceneShoping;
+    static const SceneNodes declared = SceneNodes::Of<S>(NodeNeed::Optional)
+                                           .node(&S::indiParticle, "bg/indi")
+                                           .numbered(&S::shelfItems, "bg/item_")
+                                           .numbered(&S::carriedItems, "mainGirl/Bone_1/item_")
+                                           .numbered(&S::plants, "bg/plant_")
+                                           .node(&S::priceNode, "bg/machine/price")
+                                           .node(&S::itemsOnCounter, "bg/machine/itemsC")
+                                           .node(&S::dropZone, "touchLoc")
+                                           .node(&S::fallItem, "mainGirl/Bone_1/fallItem")
+                                           .node(&S::ideaItem, "mainGirl/center/ideaB/ideaItem")
+                                           .node(&S::coinPanel, "coins")
+                                           .node(&S::coinSlot, "coins/bg/touchLoc")
+                                           .numbered(&S::coins, "coins/bg/coin_");
+    return declared;
+}
+
 bool GamePlaySceneShoping::initSceneNodes() {
-    indiParticle = findSceneNode<stage::ParticleSystem>("bg/indi");
-    for (int i = 0; i < kItemCount; ++i) {
-        shelfItems[i] = findSceneNode(numberedName("bg/item_", i));
-        carriedItems[i] = findSceneNode(numberedName("mainGirl/Bone_1/item_", i));
-    }
-    for (int i = 0; i < kPlantCount; ++i) plants[i] = findSceneNode(numberedName("bg/plant_", i));
-    priceNode = findSceneNode("bg/machine/price");
-    itemsOnCounter = findSceneNode("bg/machine/itemsC");
-    dropZone = findSceneNode("touchLoc");
-    fallItem = findSceneNode<stage::Sprite>("mainGirl/Bone_1/fallItem");
-    ideaItem = findSceneNode<stage::Sprite>("mainGirl/center/ideaB/ideaItem");
-    coinPanel = findSceneNode("coins");
-    coinSlot = findSceneNode("coins/bg/touchLoc");
-    for (int i = 0; i < kCoinCount; ++i) {
-        coins[i] = findSceneNode(numberedName("coins/bg/coin_", i));
+    for (int i = 0; i < kCoinCount; ++i)
         if (coins[i]) coinHome[i] = coins[i]->getPosition();
-    }
     if (fallItem) fallItemHome = fallItem->getPosition();
     coinPanelTimeline = stage::SceneFile::createTimeline(kCoinPanelFile);
 
@@ -383,26 +387,13 @@ int GamePlaySceneShoping::enabledCoin() const {
 
 AssetRequirements GamePlaySceneShoping::requirements() {
     const activity::ActivityInfo& row = *activity::activityInfo(1);
-    AssetRequirements r;
-    r.scene = row.className;
-    std::vector<std::string> nodes = {
-        "bg",       "bg/indi",          "bg/machine/price",         "bg/machine/itemsC",
-        "touchLoc", "mainGirl",         "mainGirl/Bone_1/fallItem", "mainGirl/center/ideaB/ideaItem",
-        "coins",    "coins/bg/touchLoc"};
-    for (int i = 0; i < GamePlaySceneShoping::kItemCount; ++i) {
-        nodes.push_back(numberedName("bg/item_", i));
-        nodes.push_back(numberedName("mainGirl/Bone_1/item_", i));
-    }
-    for (int i = 0; i < GamePlaySceneShoping::kPlantCount; ++i) nodes.push_back(numberedName("bg/plant_", i));
-    for (int i = 0; i < GamePlaySceneShoping::kCoinCount; ++i) nodes.push_back(numberedName("coins/bg/coin_", i));
-    r.sceneFiles = {
-        {row.sceneFile, nodes, {"inComing", "inComing2", "inComing3"}},
-        {row.princessFile, {}, {"walking", "base", "getIdea", "outIdea", "blinking"}},
-        {kCoinPanelFile,
-         {"bg", "bg/touchLoc", "bg/coin_0", "bg/coin_1", "bg/coin_2"},
-         {"indication", "base", "indication_0", "base_0", "getCoin", "inComing", "outGoing"}},
-        {kPlantFile, {}, {"action1"}},
-    };
+    AssetRequirements r = requirementsOf(row, &nodes());
+    r.sceneFile(row.sceneFile).animations = {"inComing", "inComing2", "inComing3"};
+    r.sceneFile(row.princessFile).animations = {"walking", "base", "getIdea", "outIdea", "blinking"};
+    r.sceneFiles.push_back({kCoinPanelFile,
+                            {"bg", "bg/touchLoc", "bg/coin_0", "bg/coin_1", "bg/coin_2"},
+                            {"indication", "base", "indication_0", "base_0", "getCoin", "inComing", "outGoing"}});
+    r.sceneFiles.push_back({kPlantFile, {}, {"action1"}});
     r.files = AssetRequirements::numbered("shopItem/", 0, GamePlaySceneShoping::kItemCount - 1, ".png");
     for (const char* sound :
          {"thought_bubble.mp3", "move_sound.mp3", "wrong_tap1.mp3", "jump_0.mp3", "whooshOut.mp3", "itemS.mp3"})

@@ -100,6 +100,7 @@ protected:
     void onTouchEnded(stage::Touch* touch, stage::Event* event) override;
 
 private:
+    static const SceneNodes& nodes();
     static bool validItem(int i) { return i >= 0 && i < kItemCount; }
     static bool validCoin(int i) { return i >= 0 && i < kCoinCount; }
 
@@ -124,19 +125,19 @@ private:
     stage::Vec2 fallItemHome;
     stage::RefPtr<stage::Sprite> dragSprite;
 
-    // Nodes of "shoping.csb".
-    stage::RefPtr<stage::ParticleSystem> indiParticle;  // "bg" → "indi"
-    stage::RefPtr<stage::Node> shelfItems[kItemCount];  // "bg" → "item_i"
-    stage::RefPtr<stage::Node> plants[kPlantCount];     // "bg" → "plant_i"
+    // Nodes of "shoping.csb" (declared in nodes()).
+    stage::RefPtr<stage::ParticleSystem> indiParticle;  // the highlight on the wanted shelf item
+    stage::RefPtr<stage::Node> shelfItems[kItemCount];
+    stage::RefPtr<stage::Node> plants[kPlantCount];
     stage::RefPtr<stage::Timeline> plantTimelines[kPlantCount];
-    stage::RefPtr<stage::Node> priceNode;                 // "bg" → "machine" → "price"
-    stage::RefPtr<stage::Node> itemsOnCounter;            // "bg" → "machine" → "itemsC"
-    stage::RefPtr<stage::Node> dropZone;                  // "touchLoc"
-    stage::RefPtr<stage::Sprite> fallItem;                // "mainGirl" → "Bone_1" → "fallItem"
-    stage::RefPtr<stage::Node> carriedItems[kItemCount];  // "mainGirl" → "Bone_1" → "item_i"
-    stage::RefPtr<stage::Sprite> ideaItem;                // "mainGirl" → "center" → "ideaB" → "ideaItem"
-    stage::RefPtr<stage::Node> coinPanel;                 // "coins"
+    stage::RefPtr<stage::Node> priceNode;
+    stage::RefPtr<stage::Node> itemsOnCounter;            // the bag on the counter
+    stage::RefPtr<stage::Node> dropZone;                  // the basket
+    stage::RefPtr<stage::Sprite> fallItem;                // the item falling into the basket
+    stage::RefPtr<stage::Node> carriedItems[kItemCount];  // the items in the basket
+    stage::RefPtr<stage::Sprite> ideaItem;                // the item in her thought bubble
+    stage::RefPtr<stage::Node> coinPanel;
     stage::RefPtr<stage::Timeline> coinPanelTimeline;
-    stage::RefPtr<stage::Node> coins[kCoinCount];  // "coins" → "bg" → "coin_i"
-    stage::RefPtr<stage::Node> coinSlot;           // "coins" → "bg" → "touchLoc"
+    stage::RefPtr<stage::Node> coins[kCoinCount];
+    stage::RefPtr<stage::Node> coinSlot;
 };
