@@ -128,6 +128,70 @@ std::vector<double> FieldReader::numbers(const char* key, double lo, double hi) 
     return out;
 }
 
+std::optional<bool> FieldReader::boolean(const char* key) {
+    const json_t* v = find(key);
+    if (v == nullptr) return std::nullopt;
+    if (!json_is_boolean(v)) {
+        fail(key, "expected true or false, found " + describe_json_type(v));
+        return std::nullopt;
+    }
+    return json_is_true(v);
+}
+
+namespace {
+
+// One [x, y] pair; `what` names it in the reason.
+bool read_pair(const json_t* v, double lo, double hi, Vec2& out, std::string& reason) {
+    if (!json_is_array(v) || json_array_size(v) != 2 || !json_is_number(json_array_get(v, 0)) ||
+        !json_is_number(json_array_get(v, 1))) {
+        reason = "expected [x, y], found " + describe_json_type(v);
+        return false;
+    }
+    const double x = json_number_value(json_array_get(v, 0));
+    const double y = json_number_value(json_array_get(v, 1));
+    if (!(x >= lo && x <= hi && y >= lo && y <= hi)) {
+        reason = "[" + format_number(x) + ", " + format_number(y) + "] is out of range " + range_text(lo, hi);
+        return false;
+    }
+    out = {static_cast<float>(x), static_cast<float>(y)};
+    return true;
+}
+
+}  // namespace
+
+std::optional<Vec2> FieldReader::point(const char* key, double lo, double hi) {
+    const json_t* v = find(key);
+    if (v == nullptr) return std::nullopt;
+    Vec2 p;
+    std::string reason;
+    if (!read_pair(v, lo, hi, p, reason)) {
+        fail(key, reason);
+        return std::nullopt;
+    }
+    return p;
+}
+
+std::vector<Vec2> FieldReader::points(const char* key, size_t min_count, double lo, double hi) {
+    std::vector<Vec2> out;
+    const json_t* v = find(key);
+    if (v == nullptr) return out;
+    if (!json_is_array(v) || json_array_size(v) < min_count) {
+        fail(key, "expected a list of at least " + std::to_string(min_count) + " [x, y] points, found " +
+                      (json_is_array(v) ? std::to_string(json_array_size(v)) + " points" : describe_json_type(v)));
+        return out;
+    }
+    for (size_t i = 0; i < json_array_size(v); ++i) {
+        Vec2 p;
+        std::string reason;
+        if (!read_pair(json_array_get(v, i), lo, hi, p, reason)) {
+            fail(key, "point " + std::to_string(i) + ": " + reason);
+            return {};
+        }
+        out.push_back(p);
+    }
+    return out;
+}
+
 void check_keys(const json_t* object, std::initializer_list<const char*> allowed, const std::string& where,
                 std::vector<std::string>& errors) {
     const char* key;

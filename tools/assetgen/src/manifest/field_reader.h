@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "manifest/asset_entry.h"
 #include "manifest/colour.h"
 
 namespace vc::assetgen {
@@ -29,6 +30,11 @@ public:
     std::optional<Colour> colour(const char* key);
     // A list of numbers each in lo..hi; empty when the key is absent.
     std::vector<double> numbers(const char* key, double lo, double hi);
+    std::optional<bool> boolean(const char* key);
+    // [x, y], each in lo..hi.
+    std::optional<Vec2> point(const char* key, double lo, double hi);
+    // [[x, y], ...] with at least `min_count` points; empty when absent or wrong.
+    std::vector<Vec2> points(const char* key, size_t min_count, double lo, double hi);
 
     template <typename E>
     E choice(const char* key, std::initializer_list<std::pair<const char*, E>> names, E fallback) {
@@ -46,6 +52,7 @@ public:
 
     void fail(const char* key, const std::string& reason);
     const std::string& where() const { return where_; }
+    std::vector<std::string>& errors() { return errors_; }
 
 private:
     std::vector<const json_t*> layers_;

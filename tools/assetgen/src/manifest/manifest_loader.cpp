@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "manifest/field_reader.h"
+#include "manifest/layer_reader.h"
 
 namespace vc::assetgen {
 namespace {
@@ -125,7 +126,7 @@ bool read_naming(const json_t* entry, const std::string& where, std::vector<std:
 
 #define VC_PICTURE_KEYS                                                                                           \
     "size", "shape", "fill", "fill_bottom", "outline", "outline_width", "corner_radius", "points", "inner_ratio", \
-        "ring_width", "label", "label_colour", "label_size", "hue_step", "comment"
+        "ring_width", "label", "label_colour", "label_size", "hue_step", "canvas", "layers", "comment"
 #define VC_SOUND_KEYS                                                                                               \
     "kind", "duration", "volume", "frequency", "waveform", "notes", "from", "to", "bursts", "brightness", "attack", \
         "release", "pitch_step", "comment"
@@ -164,27 +165,15 @@ void read_size(FieldReader& f, PictureSpec& spec) {
 PictureTemplate read_picture(FieldReader& f) {
     PictureTemplate t;
     PictureSpec& s = t.spec;
-    s.fill = *parse_colour("#f9c6d8");
     read_size(f, s);
-    s.shape = f.choice<Shape>("shape",
-                              {{"blank", Shape::Blank},
-                               {"rect", Shape::Rect},
-                               {"rounded_rect", Shape::RoundedRect},
-                               {"circle", Shape::Circle},
-                               {"ellipse", Shape::Ellipse},
-                               {"star", Shape::Star},
-                               {"heart", Shape::Heart},
-                               {"ring", Shape::Ring}},
-                              Shape::Rect);
-    const float small_side = static_cast<float>(std::min(s.width, s.height));
-    if (auto c = f.colour("fill")) s.fill = *c;
-    s.fill_bottom = f.colour("fill_bottom");
-    s.outline = f.colour("outline");
-    s.outline_width = static_cast<float>(f.number("outline_width", s.outline ? 3.0 : 0.0, 0.0, small_side / 2.0));
-    s.corner_radius = static_cast<float>(f.number("corner_radius", small_side * 0.2, 0.0, small_side / 2.0));
-    s.points = f.integer("points", 5, 3, 32);
-    s.inner_ratio = static_cast<float>(f.number("inner_ratio", 0.45, 0.05, 0.95));
-    s.ring_width = static_cast<float>(f.number("ring_width", small_side * 0.12, 0.5, small_side / 2.0));
+    Layer& base = s.base;
+    base.w = static_cast<float>(s.width);
+    base.h = static_cast<float>(s.height);
+    base.shape = read_shape(f, "shape", Shape::Rect);
+    base.paint.fill = *parse_colour("#f9c6d8");
+    read_paint(f, std::min(base.w, base.h), base.paint);
+    read_shape_details(f, base.w, base.h, base);
+    s.layers = read_layers(f, s.width, s.height);
     if (auto text = f.text("label")) {
         Label label;
         label.text = *text;
@@ -200,13 +189,20 @@ PictureTemplate read_picture(FieldReader& f) {
     return t;
 }
 
+void turn_hue(Paint& paint, float degrees) {
+    paint.fill = rotate_hue(paint.fill, degrees);
+    if (paint.fill_bottom) paint.fill_bottom = rotate_hue(*paint.fill_bottom, degrees);
+    if (paint.outline) paint.outline = rotate_hue(*paint.outline, degrees);
+}
+
 PictureSpec picture_for(const PictureTemplate& t, int step, int n, const std::string& /*path*/) {
     PictureSpec s = t.spec;
     const float turn = t.hue_step * static_cast<float>(step);
     if (turn != 0.0f) {
-        s.fill = rotate_hue(s.fill, turn);
-        if (s.fill_bottom) s.fill_bottom = rotate_hue(*s.fill_bottom, turn);
-        if (s.outline) s.outline = rotate_hue(*s.outline, turn);
+        turn_hue(s.base.paint, turn);
+        for (Layer& layer : s.layers) {
+            if (!layer.paint.keep_hue) turn_hue(layer.paint, turn);
+        }
     }
     if (s.label) s.label->text = replace_n(s.label->text, n);
     return s;

@@ -7,7 +7,7 @@ namespace {
 
 // Bump when the output format changes; a rebuilt generator already
 // rewrites everything through its tool identity.
-constexpr std::string_view kGeneratorVersion = "assetgen-1";
+constexpr std::string_view kGeneratorVersion = "assetgen-2";
 
 class Writer {
 public:
@@ -29,6 +29,23 @@ public:
         if (!c) return *this << std::string_view("none");
         return *this << *c;
     }
+    Writer& operator<<(const Vec2& v) { return *this << v.x << v.y; }
+    Writer& operator<<(const Paint& p) {
+        return *this << p.fill << p.fill_bottom << p.outline << p.outline_width << p.opacity
+                     << (p.keep_hue ? 1.0 : 0.0);
+    }
+    Writer& operator<<(const Layer& l) {
+        *this << static_cast<double>(l.kind) << static_cast<double>(l.shape) << l.x << l.y << l.w << l.h
+              << l.corner_radius << l.points << l.inner_ratio << l.ring_width << static_cast<double>(l.path.size());
+        for (const Vec2& p : l.path) *this << p;
+        *this << (l.smooth ? 1.0 : 0.0) << l.centre << l.radius << l.from << l.to << l.width << l.rotation;
+        if (l.pivot) {
+            *this << *l.pivot;
+        } else {
+            *this << std::string_view("no pivot");
+        }
+        return *this << l.paint;
+    }
     std::string take() { return std::move(text_); }
 
 private:
@@ -46,9 +63,10 @@ std::string describe(const AssetEntry& entry) {
     Writer w;
     w << std::string_view(entry.path);
     if (const auto* p = std::get_if<PictureSpec>(&entry.spec)) {
-        w << std::string_view("picture") << p->width << p->height << static_cast<double>(p->shape) << p->fill
-          << p->fill_bottom << p->outline << p->outline_width << p->corner_radius << p->points << p->inner_ratio
-          << p->ring_width;
+        w << std::string_view("picture") << p->width << p->height;
+        w << p->base;
+        w << static_cast<double>(p->layers.size());
+        for (const Layer& layer : p->layers) w << layer;
         if (p->label) {
             w << std::string_view(p->label->text) << p->label->colour << p->label->size;
         } else {

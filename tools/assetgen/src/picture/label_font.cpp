@@ -83,8 +83,8 @@ std::unique_ptr<LabelFont> LabelFont::open(const std::filesystem::path& file, st
     return std::unique_ptr<LabelFont>(new LabelFont(std::move(impl)));
 }
 
-bool LabelFont::draw_centred(std::string_view text, float pixel_size, int width, int height, std::vector<float>& mask,
-                             std::string& error) {
+bool LabelFont::lay_out(std::string_view text, unsigned pixel_size, int dx, int dy, int width, int height,
+                        std::vector<float>* mask, InkBox& ink, std::string& error) {
     const std::optional<std::vector<char32_t>> chars = decode_utf8(text);
     if (!chars) {
         error = "label is not valid UTF-8";
@@ -102,77 +102,60 @@ bool LabelFont::draw_centred(std::string_view text, float pixel_size, int width,
         }
         glyphs.push_back(g);
     }
-
-    // Lays the glyphs out at `size` and either measures the ink or draws it.
-    auto lay_out = [&](unsigned size, int dx, int dy, bool draw, Ink& ink) -> bool {
-        if (FT_Set_Pixel_Sizes(face, 0, size) != 0) return false;
-        long pen = 0;  // 26.6 fixed point
-        FT_UInt previous = 0;
-        for (FT_UInt g : glyphs) {
-            if (previous != 0 && FT_HAS_KERNING(face)) {
-                FT_Vector kern;
-                if (FT_Get_Kerning(face, previous, g, FT_KERNING_DEFAULT, &kern) == 0) pen += kern.x;
-            }
-            previous = g;
-            if (FT_Load_Glyph(face, g, FT_LOAD_RENDER) != 0) return false;
-            const FT_GlyphSlot slot = face->glyph;
-            const FT_Bitmap& bm = slot->bitmap;
-            const int x0 = static_cast<int>(pen >> 6) + slot->bitmap_left;
-            const int y0 = -slot->bitmap_top;
-            if (bm.width > 0 && bm.rows > 0) {
-                ink.left = std::min(ink.left, x0);
-                ink.right = std::max(ink.right, x0 + static_cast<int>(bm.width));
-                ink.top = std::min(ink.top, y0);
-                ink.bottom = std::max(ink.bottom, y0 + static_cast<int>(bm.rows));
-            }
-            if (draw) {
-                for (unsigned row = 0; row < bm.rows; ++row) {
-                    const int y = y0 + static_cast<int>(row) + dy;
-                    if (y < 0 || y >= height) continue;
-                    for (unsigned col = 0; col < bm.width; ++col) {
-                        const int x = x0 + static_cast<int>(col) + dx;
-                        if (x < 0 || x >= width) continue;
-                        const float c = bm.buffer[row * static_cast<unsigned>(bm.pitch) + col] / 255.0f;
-                        float& m = mask[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
-                        m = std::min(1.0f, m + c);
-                    }
-                }
-            }
-            pen += slot->advance.x;
-        }
-        return true;
-    };
-
-    unsigned size = pixel_size > 0.0f ? static_cast<unsigned>(std::lround(pixel_size))
-                                      : static_cast<unsigned>(std::max(4, height / 2));
-    size = std::max(size, 1u);
-    Ink ink;
-    if (!lay_out(size, 0, 0, false, ink)) {
-        error = "label cannot be laid out";
+    if (FT_Set_Pixel_Sizes(face, 0, std::max(pixel_size, 1u)) != 0) {
+        error = "label cannot be set at " + std::to_string(pixel_size) + " px";
         return false;
     }
-    if (pixel_size <= 0.0f && !ink.empty()) {
-        // Ink, not the font size, is what must fit: symbols differ a lot in how
-        // much of the em box they fill.
-        const float fit = std::min(0.8f * static_cast<float>(width) / static_cast<float>(ink.right - ink.left),
-                                   0.5f * static_cast<float>(height) / static_cast<float>(ink.bottom - ink.top));
-        size = std::max(1u, static_cast<unsigned>(static_cast<float>(size) * fit));
-        ink = Ink{};
-        if (!lay_out(size, 0, 0, false, ink)) {
-            error = "label cannot be laid out";
+    Ink bounds;
+    long pen = 0;  // 26.6 fixed point
+    FT_UInt previous = 0;
+    for (FT_UInt g : glyphs) {
+        if (previous != 0 && FT_HAS_KERNING(face)) {
+            FT_Vector kern;
+            if (FT_Get_Kerning(face, previous, g, FT_KERNING_DEFAULT, &kern) == 0) pen += kern.x;
+        }
+        previous = g;
+        if (FT_Load_Glyph(face, g, FT_LOAD_RENDER) != 0) {
+            error = "label cannot be drawn";
             return false;
         }
+        const FT_GlyphSlot slot = face->glyph;
+        const FT_Bitmap& bm = slot->bitmap;
+        const int x0 = static_cast<int>(pen >> 6) + slot->bitmap_left;
+        const int y0 = -slot->bitmap_top;
+        if (bm.width > 0 && bm.rows > 0) {
+            bounds.left = std::min(bounds.left, x0);
+            bounds.right = std::max(bounds.right, x0 + static_cast<int>(bm.width));
+            bounds.top = std::min(bounds.top, y0);
+            bounds.bottom = std::max(bounds.bottom, y0 + static_cast<int>(bm.rows));
+        }
+        if (mask != nullptr) {
+            for (unsigned row = 0; row < bm.rows; ++row) {
+                const int y = y0 + static_cast<int>(row) + dy;
+                if (y < 0 || y >= height) continue;
+                for (unsigned col = 0; col < bm.width; ++col) {
+                    const int x = x0 + static_cast<int>(col) + dx;
+                    if (x < 0 || x >= width) continue;
+                    const float c = bm.buffer[row * static_cast<unsigned>(bm.pitch) + col] / 255.0f;
+                    float& m = (*mask)[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+                    m = std::min(1.0f, m + c);
+                }
+            }
+        }
+        pen += slot->advance.x;
     }
-    mask.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0.0f);
-    if (ink.empty()) return true;  // only spaces
-    const int dx = (width - (ink.right - ink.left)) / 2 - ink.left;
-    const int dy = (height - (ink.bottom - ink.top)) / 2 - ink.top;
-    Ink unused;
-    if (!lay_out(size, dx, dy, true, unused)) {
-        error = "label cannot be drawn";
-        return false;
-    }
+    ink = bounds.empty() ? InkBox{} : InkBox{bounds.left, bounds.top, bounds.right, bounds.bottom};
     return true;
+}
+
+bool LabelFont::measure(std::string_view text, unsigned pixel_size, InkBox& ink, std::string& error) {
+    return lay_out(text, pixel_size, 0, 0, 0, 0, nullptr, ink, error);
+}
+
+bool LabelFont::draw(std::string_view text, unsigned pixel_size, int pen_x, int baseline, int width, int height,
+                     std::vector<float>& mask, std::string& error) {
+    InkBox ink;
+    return lay_out(text, pixel_size, pen_x, baseline, width, height, &mask, ink, error);
 }
 
 }  // namespace vc::assetgen
