@@ -26,7 +26,7 @@ TEST_F(LabelFitTest, FittedLabelShrinksToStayInsideAStar) {
             const bool ink = px[0] > 200 && px[1] < 60;
             red += ink;
             // Ink never lands on the outline band or outside the star.
-            if (ink) EXPECT_EQ(px[3], 255) << x << ", " << y;
+            if (ink) { EXPECT_EQ(px[3], 255) << x << ", " << y; }
         }
     }
     EXPECT_GT(red, 20);
