@@ -9,6 +9,7 @@
 #include "base/Random.h"
 #include "stage/action/actions.h"
 #include "stage/director/director.h"
+#include "stage/input/event_dispatcher.h"
 #include "stage/io/file_utils.h"
 #include "stage/platform/log.h"
 #include "stage/render/program.h"
@@ -45,15 +46,26 @@ bool Animations::isSceneTouchEnable() const {
 
 // ---- scene change ----
 
-void Animations::runScene(stage::Scene* scene) {
-    if (!scene) {
-        stage::log("runScene: no scene to run, the current scene stays");
-        return;
-    }
-    stage::Director::getInstance()->replaceScene(scene, kSceneFade);
+void Animations::removeListenersToLeave() {
+    std::vector<stage::RefPtr<stage::EventListener>> taken =
+        stage::Director::getInstance()->getEventDispatcher()->takeAllEventListeners();
+    listenersTakenToLeave.insert(listenersTakenToLeave.end(), taken.begin(), taken.end());
 }
 
-void Animations::runWithInterScene(stage::Scene* scene) { runScene(scene); }
+bool Animations::runScene(stage::Scene* scene) {
+    // Moved out: whichever way this goes, what was taken is settled now.
+    std::vector<stage::RefPtr<stage::EventListener>> taken;
+    taken.swap(listenersTakenToLeave);
+    if (!scene) {
+        stage::log("runScene: no scene to run, the current scene stays");
+        stage::Director::getInstance()->getEventDispatcher()->restoreEventListeners(taken);
+        return false;
+    }
+    stage::Director::getInstance()->replaceScene(scene, kSceneFade);
+    return true;
+}
+
+bool Animations::runWithInterScene(stage::Scene* scene) { return runScene(scene); }
 
 // ---- looping tweens ----
 

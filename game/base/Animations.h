@@ -4,6 +4,7 @@
 // plus the global touch gate ("touchState") and the scene change.
 
 #include <string>
+#include <vector>
 
 #include "base/Music.h"
 #include "base/loadBanner.h"
@@ -11,6 +12,7 @@
 #include "stage/math/geometry.h"
 
 namespace stage {
+class EventListener;
 class Node;
 class ProgramState;
 class Scene;
@@ -26,9 +28,14 @@ public:
     void disableSceneTouch();
     bool isSceneTouchEnable() const;
 
-    // --- scene change: a 0.5 s fade through black; a null scene keeps the current one ---
-    void runScene(stage::Scene* scene);
-    void runWithInterScene(stage::Scene* scene);
+    // --- scene change: a 0.5 s fade through black ---
+    // Leaving paths take every listener off first, so nothing answers while
+    // the next scene is made. A null scene (one that could not be made) keeps
+    // the current one, and the listeners taken off go back, so it answers
+    // again; the caller undoes the rest of its leaving. False then.
+    bool runScene(stage::Scene* scene);
+    bool runWithInterScene(stage::Scene* scene);
+    void removeListenersToLeave();
 
     // --- looping tweens (stopping them is the caller's business) ---
     void shakeNodeEase(stage::Node* node, float dx, float dy, float duration);
@@ -83,4 +90,6 @@ private:
     stage::Vec2 randomScreenPoint() const;
     // The engine's layer carries no program of its own, so the toolkit keeps the one it installs.
     stage::RefPtr<stage::ProgramState> layerProgramState;
+    // Taken off by removeListenersToLeave; given back when the scene change fails.
+    std::vector<stage::RefPtr<stage::EventListener>> listenersTakenToLeave;
 };

@@ -127,6 +127,34 @@ TEST_F(InputTest, RemovingEveryListenerInsideAHandlerEndsTheDispatch) {
     EXPECT_EQ(heard.back(), "late.ended");
 }
 
+// A scene on its way out takes every listener off; when it has to stay, they
+// go back as they were, after what was registered meanwhile.
+TEST_F(InputTest, TakenListenersComeBackInTheirOrderWithoutTheDeparted) {
+    Node* top = onScene(5);
+    Node* bottom = onScene(0);
+    dispatcher()->addEventListenerWithFixedPriority(touchListener("fixed2", false), 2);
+    dispatcher()->addEventListenerWithSceneGraphPriority(touchListener("bottom", false), bottom);
+    dispatcher()->addEventListenerWithSceneGraphPriority(touchListener("top", false), top);
+    dispatcher()->addEventListenerWithFixedPriority(touchListener("fixed-1", false), -1);
+    Node* doomed = onScene(9);
+    dispatcher()->addEventListenerWithSceneGraphPriority(touchListener("doomed", false), doomed);
+
+    std::vector<RefPtr<EventListener>> taken = dispatcher()->takeAllEventListeners();
+    EXPECT_EQ(taken.size(), 5u);
+    world.touchDown(Vec2(1, 1));
+    EXPECT_TRUE(heard.empty());
+
+    doomed->removeFromParent();
+    world.step();
+    dispatcher()->addEventListenerWithFixedPriority(touchListener("meanwhile2", false), 2);
+    dispatcher()->restoreEventListeners(taken);
+    dispatcher()->restoreEventListeners(taken);  // a second time changes nothing
+    world.touchDown(Vec2(1, 1));
+    EXPECT_EQ(heard, (std::vector<std::string>{"fixed-1.began", "top.began", "bottom.began", "meanwhile2.began",
+                                               "fixed2.began"}));
+    EXPECT_EQ(dispatcher()->listenerCount(), 5u);
+}
+
 TEST_F(InputTest, ClaimerRemovedMidTouchHearsNothingMore) {
     auto* l = touchListener("a", true);
     dispatcher()->addEventListenerWithSceneGraphPriority(l, onScene(0));

@@ -8,6 +8,7 @@
 #include "autoplay/SceneIdentity.h"
 #include "game/support/flow_support.h"
 #include "game/support/probe_layer.h"
+#include "game/support/unloadable_files.h"
 #include "scenes/activities/ActivityLauncher.h"
 #include "scenes/flow/LevelUp.h"
 #include "stage/director/director.h"
@@ -279,5 +280,52 @@ TEST_F(EndPanel, AnActivityNotBuiltYetKeepsTheScene) {
     EXPECT_EQ(Director::getInstance()->getRunningScene(), before);
     EXPECT_FALSE(Director::getInstance()->isInTransition());
 }
+
+// Next or replay towards an activity that cannot be made (a damaged pack):
+// the panel must keep answering, and "cLevel" keep naming what it ends.
+struct FailedLeave {
+    const char* name;
+    Button fails;
+    const char* unloadable;  // the failing activity's scene file
+    Button thenWorks;
+    const char* thenScene;
+};
+
+void PrintTo(const FailedLeave& f, std::ostream* os) { *os << f.name; }
+
+class PanelAfterAFailedLeave : public EndPanel, public ::testing::WithParamInterface<FailedLeave> {};
+
+TEST_P(PanelAfterAFailedLeave, KeepsAnswering) {
+    const FailedLeave& f = GetParam();
+    LevelUp* panel = show(1);  // hair wish has ended
+    ASSERT_NE(panel, nullptr);
+    world.settings().setIntegerForKey("cLevel", 0);
+    world.advance(2.4);
+    stage::Scene* before = Director::getInstance()->getRunningScene();
+    auto button = [&](Button b) -> stage::Node* {
+        return b == Button::Home     ? panel->getHomeButton()
+               : b == Button::Replay ? panel->getReplayButton()
+                                     : panel->getNextButton();
+    };
+    {
+        vc_test::UnloadableFiles unloadable({f.unloadable});
+        world.tapNode(button(f.fails));
+        EXPECT_TRUE(world.logged("the panel stays"));
+        EXPECT_EQ(world.settings().getIntegerForKey("cLevel", -1), 0);
+        world.advance(0.6);
+        EXPECT_EQ(Director::getInstance()->getRunningScene(), before);
+    }
+    world.tapNode(button(f.thenWorks));
+    EXPECT_GE(vc_test::stepUntilScene(world, f.thenScene, 0.6), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaves, PanelAfterAFailedLeave,
+                         ::testing::Values(FailedLeave{"NextThenReplay", Button::Next, "shoping.csb", Button::Replay,
+                                                       "GamePlaySceneHairWish"},
+                                           FailedLeave{"ReplayThenNext", Button::Replay, "hairWish.csb", Button::Next,
+                                                       "GamePlaySceneShoping"},
+                                           FailedLeave{"NextThenHome", Button::Next, "shoping.csb", Button::Home,
+                                                       "GamePlaySceneSelection"}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

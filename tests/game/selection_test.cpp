@@ -7,6 +7,7 @@
 #include "app/SceneCatalog.h"
 #include "game/support/flow_support.h"
 #include "game/support/probe_layer.h"
+#include "game/support/unloadable_files.h"
 #include "scenes/activities/ActivityLauncher.h"
 #include "scenes/flow/GamePlaySceneSelection.h"
 #include "stage/director/director.h"
@@ -195,6 +196,42 @@ TEST_F(SelectionTest, WithTheGateClosedButtonsAreRefusedButHomeStillLeaves) {
     EXPECT_EQ(vc_test::effectTimes(world, "sounds/selection.mp3").size(), 1u);
     EXPECT_GE(vc_test::stepUntilScene(world, "MainMenu", 0.1), 0);
     EXPECT_EQ(storedLevel(), 7);
+}
+
+// An activity that cannot be made (a damaged pack) must not leave the
+// selection busy, its home disabled and every listener gone.
+TEST_F(SelectionTest, AnActivityThatCannotBeMadeLeavesTheSelectionAnswering) {
+    GamePlaySceneSelection* selection = open(4);
+    ASSERT_NE(selection, nullptr);
+    waitForButtons();
+    stage::Scene* before = world.scene();
+    vc_test::UnloadableFiles unloadable({"hairWish.csb"});
+
+    world.tapNode(selection->getActivityButton(1));
+    EXPECT_TRUE(selection->isBusy());
+    world.advance(0.2 + 2 * world.frame());
+    EXPECT_TRUE(world.logged("activity 0 could not be started"));
+    EXPECT_EQ(world.scene(), before);
+    EXPECT_FALSE(selection->isBusy());
+    EXPECT_TRUE(selection->getHomeMenu()->isEnabled());
+    EXPECT_EQ(storedLevel(), 4);
+
+    // Its buttons and home answer again.
+    world.tapNode(selection->getActivityButton(2));
+    EXPECT_TRUE(selection->isBusy());
+    EXPECT_GE(vc_test::stepUntilScene(world, "GamePlaySceneShoping", 0.3), 0);
+    EXPECT_EQ(storedLevel(), 1);
+}
+
+TEST_F(SelectionTest, HomeStillLeavesAfterAFailedChoice) {
+    GamePlaySceneSelection* selection = open(4);
+    ASSERT_NE(selection, nullptr);
+    waitForButtons();
+    vc_test::UnloadableFiles unloadable({"hairWish.csb"});
+    world.tapNode(selection->getActivityButton(1));
+    world.advance(0.3);
+    world.tapNode(selection->getHomeItem());
+    EXPECT_GE(vc_test::stepUntilScene(world, "MainMenu", 0.1), 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/SceneCatalog.h"
 #include "game/support/flow_support.h"
 #include "game/support/temp_assets.h"
+#include "game/support/unloadable_files.h"
 #include "scenes/activities/ActivityLauncher.h"
 #include "scenes/flow/GamePlaySceneSnapShot.h"
 #include "stage/storage/settings.h"
@@ -178,6 +179,22 @@ TEST_F(SnapShotButtons, ReplayDisablesItselfStoresCrownMakingAndStartsIt) {
     world.tapNode(scene->getHomeItem());
     EXPECT_TRUE(scene->getHomeItem()->isEnabled());
     EXPECT_GE(vc_test::stepUntilScene(world, activitySceneName(9), 0.1), 0);
+}
+
+// Crown making that cannot be made (a damaged pack, or not in this build):
+// the photo keeps answering.
+TEST_F(SnapShotButtons, AReplayThatCannotStartLeavesThePhotoAnswering) {
+    stage::Scene* before = world.scene();
+    {
+        vc_test::UnloadableFiles unloadable({"crownMaking.csb"});
+        world.tapNode(scene->getReplayItem());
+        world.advance(0.6);
+        EXPECT_EQ(world.scene(), before);
+        EXPECT_TRUE(scene->getReplayItem()->isEnabled());
+        EXPECT_EQ(storedLevel(), 3);
+    }
+    world.tapNode(scene->getHomeItem());
+    EXPECT_GE(vc_test::stepUntilScene(world, "MainMenu", 0.1), 0);
 }
 
 }  // namespace

@@ -97,11 +97,26 @@ void EventDispatcher::removeEventListenersForNode(Node* node) {
 }
 
 void EventDispatcher::removeAllEventListeners() {
-    // Move out first: releasing a listener may destroy closures that own nodes.
+    // Taken out first: releasing a listener may destroy closures that own nodes.
+    takeAllEventListeners();
+}
+
+std::vector<RefPtr<EventListener>> EventDispatcher::takeAllEventListeners() {
     std::vector<RefPtr<EventListener>> all;
     all.swap(impl_->listeners);
     for (auto& l : all) l->registered_ = false;
     impl_->claims.clear();
+    return all;
+}
+
+void EventDispatcher::restoreEventListeners(const std::vector<RefPtr<EventListener>>& listeners) {
+    for (const RefPtr<EventListener>& l : listeners) {
+        if (!l || l->registered_) continue;
+        if (!l->sceneGraph_)
+            impl_->add(l.get(), nullptr, l->fixedPriority_);
+        else if (Node* node = l->node_.get())
+            impl_->add(l.get(), node, 0);
+    }
 }
 
 std::size_t EventDispatcher::listenerCount() const {

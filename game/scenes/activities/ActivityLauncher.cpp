@@ -21,8 +21,7 @@ stage::Scene* createActivityScene(int index) {
 }
 
 bool runActivity(Animations& from, int index) {
-    stage::Scene* scene = createActivityScene(index);
-    if (!scene) return false;
-    from.runScene(scene);
-    return true;
+    // A scene that could not be made still goes to runScene, which gives the
+    // caller back the listeners it took off to leave.
+    return from.runScene(createActivityScene(index));
 }

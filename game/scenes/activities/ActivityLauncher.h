@@ -22,5 +22,6 @@ bool reportMissingActivity(int index);
 stage::Scene* createActivityScene(int index);
 
 // Runs activity `index` with from.runScene (a 0.5 s fade). False, and the
-// current scene stays, when the activity is not available.
+// current scene stays with the listeners it took off to leave given back,
+// when the activity is not available or could not be made.
 bool runActivity(Animations& from, int index);

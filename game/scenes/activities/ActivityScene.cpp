@@ -9,7 +9,6 @@
 #include "scenes/flow/LevelUp.h"
 #include "stage/action/actions.h"
 #include "stage/director/director.h"
-#include "stage/input/event_dispatcher.h"
 #include "stage/input/touch.h"
 #include "stage/io/file_utils.h"
 #include "stage/platform/log.h"
@@ -23,8 +22,6 @@ using stage::Vec2;
 namespace {
 
 constexpr const char* kSelectionScene = "GamePlaySceneSelection";
-
-stage::EventDispatcher* dispatcher() { return stage::Director::getInstance()->getEventDispatcher(); }
 
 }  // namespace
 
@@ -265,7 +262,7 @@ void ActivityScene::onExitTransitionDidStart() {
 }
 
 void ActivityScene::leaveScene() {
-    dispatcher()->removeAllEventListeners();
+    removeListenersToLeave();
     stopAllActions();
     stopAllEffect();
     playEffect("sounds/selection.mp3", false);
@@ -283,8 +280,11 @@ void ActivityScene::goNext() {
         return;
     }
     leaveScene();
-    stage::Settings::getInstance()->setIntegerForKey("cLevel", info.nextIndex);
-    runActivity(*this, info.nextIndex);
+    stage::Settings* settings = stage::Settings::getInstance();
+    const int before = settings->getIntegerForKey("cLevel", 0);
+    settings->setIntegerForKey("cLevel", info.nextIndex);
+    // One that could not be made leaves this scene answering, still named by "cLevel".
+    if (!runActivity(*this, info.nextIndex)) settings->setIntegerForKey("cLevel", before);
 }
 
 // ---- photo step ----

@@ -7,7 +7,6 @@
 #include "scenes/flow/MainMenu.h"
 #include "stage/action/actions.h"
 #include "stage/director/director.h"
-#include "stage/input/event_dispatcher.h"
 #include "stage/platform/log.h"
 #include "stage/render/texture_cache.h"
 #include "stage/storage/settings.h"
@@ -120,7 +119,7 @@ void GamePlaySceneSelection::onActivityButton(int index) {
     if (homeMenu) homeMenu->setEnabled(false);
     const stage::Vec2 position = activityButtons[index] ? activityButtons[index]->getPosition() : stage::Vec2::ZERO;
     stage::log("position x = %f, y = %f", double(position.x), double(position.y));
-    stage::Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
+    removeListenersToLeave();
     playEffect("sounds/ex_0.mp3", false);
 
     stage::WeakPtr<GamePlaySceneSelection> self(this);
@@ -133,8 +132,15 @@ void GamePlaySceneSelection::onActivityButton(int index) {
 }
 
 void GamePlaySceneSelection::startChosenActivity() {
-    stage::Settings::getInstance()->setIntegerForKey("cLevel", chosenIndex);
-    runActivity(*this, chosenIndex);
+    stage::Settings* settings = stage::Settings::getInstance();
+    const int before = settings->getIntegerForKey("cLevel", 0);
+    settings->setIntegerForKey("cLevel", chosenIndex);
+    if (runActivity(*this, chosenIndex)) return;
+    // The activity could not be made: the selection answers again, as it was.
+    stage::log("activity %d could not be started; the selection stays", chosenIndex);
+    settings->setIntegerForKey("cLevel", before);
+    busy = false;
+    if (homeMenu) homeMenu->setEnabled(true);
 }
 
 void GamePlaySceneSelection::eventHandler(stage::Ref* sender) {
@@ -143,8 +149,8 @@ void GamePlaySceneSelection::eventHandler(stage::Ref* sender) {
     if (!sender || sender != homeItem.get()) return;
     homeItem->setEnabled(false);
     playEffect("sounds/selection.mp3", false);
-    stage::Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
-    runScene(MainMenu::createScene());
+    removeListenersToLeave();
+    if (!runScene(MainMenu::createScene())) homeItem->setEnabled(true);
 }
 
 stage::Button* GamePlaySceneSelection::getActivityButton(int k) const {

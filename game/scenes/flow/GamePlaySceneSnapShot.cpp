@@ -4,7 +4,6 @@
 #include "scenes/activities/ActivityLauncher.h"
 #include "scenes/flow/MainMenu.h"
 #include "stage/director/director.h"
-#include "stage/input/event_dispatcher.h"
 #include "stage/io/file_utils.h"
 #include "stage/platform/log.h"
 #include "stage/render/texture_cache.h"
@@ -84,19 +83,23 @@ bool GamePlaySceneSnapShot::init() {
 void GamePlaySceneSnapShot::eventHandler(stage::Ref* sender) {
     stopAllEffect();
     playEffect("sounds/selection.mp3", false);
-    stage::EventDispatcher* dispatcher = stage::Director::getInstance()->getEventDispatcher();
     if (sender && sender == homeItem.get()) {
         homeItem->setEnabled(false);
-        dispatcher->removeAllEventListeners();
-        runScene(MainMenu::createScene());
+        removeListenersToLeave();
+        if (!runScene(MainMenu::createScene())) homeItem->setEnabled(true);
     } else if (sender && sender == replayItem.get()) {
         if (reportMissingActivity(kCrownMaking)) return;
         replayItem->setEnabled(false);
-        dispatcher->removeAllEventListeners();
+        removeListenersToLeave();
         stopAllActions();
         stopAllEffect();
         playEffect("sounds/selection.mp3", false);
-        stage::Settings::getInstance()->setIntegerForKey("cLevel", kCrownMaking);
-        runActivity(*this, kCrownMaking);
+        stage::Settings* settings = stage::Settings::getInstance();
+        const int before = settings->getIntegerForKey("cLevel", 0);
+        settings->setIntegerForKey("cLevel", kCrownMaking);
+        if (runActivity(*this, kCrownMaking)) return;
+        // Crown making could not be made: the photo answers again.
+        settings->setIntegerForKey("cLevel", before);
+        replayItem->setEnabled(true);
     }
 }

@@ -8,7 +8,6 @@
 #include "scenes/activities/ActivityLauncher.h"
 #include "stage/action/actions.h"
 #include "stage/director/director.h"
-#include "stage/input/event_dispatcher.h"
 #include "stage/input/touch.h"
 #include "stage/platform/log.h"
 #include "stage/scene/layer.h"
@@ -24,8 +23,6 @@ constexpr const char* kSelectionScene = "GamePlaySceneSelection";
 // What follows the last activity (number 11): the final photo.
 constexpr const char* kFinalPhotoScene = "GamePlaySceneSnapShot";
 constexpr int kLastActivityIndex = 9;
-
-stage::EventDispatcher* dispatcher() { return stage::Director::getInstance()->getEventDispatcher(); }
 
 }  // namespace
 
@@ -112,7 +109,7 @@ bool LevelUp::onTouchBegan(stage::Touch* touch, stage::Event*) {
     };
 
     if (hit(panelHomeButton)) {
-        dispatcher()->removeAllEventListeners();
+        removeListenersToLeave();
         stage::Settings* settings = stage::Settings::getInstance();
         const int current = settings->getIntegerForKey("cLevel", 0);
         // The selection marks the activity after this one; after the last comes
@@ -121,7 +118,7 @@ bool LevelUp::onTouchBegan(stage::Touch* touch, stage::Event*) {
         const bool afterLast = activityNumber > kLastActivityIndex || current < 0 || current >= kLastActivityIndex;
         settings->setIntegerForKey("cLevel", afterLast ? 0 : current + 1);
         if (activityNumber == 1) playbackGroundMusic("bg.mp3");
-        runScene(createSceneByName(kSelectionScene));
+        if (!runScene(createSceneByName(kSelectionScene))) settings->setIntegerForKey("cLevel", current);
     } else if (hit(panelReplayButton)) {
         leaveFor(activityNumber);
     } else if (hit(panelNextButton)) {
@@ -133,7 +130,7 @@ bool LevelUp::onTouchBegan(stage::Touch* touch, stage::Event*) {
 void LevelUp::leaveFor(int number) {
     // An activity this build lacks: the panel stays and keeps answering.
     const int index = number - 1;
-    if (index > kLastActivityIndex || isActivityAvailable(index)) dispatcher()->removeAllEventListeners();
+    if (index > kLastActivityIndex || isActivityAvailable(index)) removeListenersToLeave();
     if (activityNumber == 1) playbackGroundMusic("bg.mp3");
     runSceneNumber(number);
 }
@@ -150,21 +147,18 @@ void LevelUp::runSceneNumber(int n) {
     if (index <= kLastActivityIndex && reportMissingActivity(index)) return;
     // Crown making stores 0; so does the final photo that follows it.
     stage::Settings* settings = stage::Settings::getInstance();
+    const int before = settings->getIntegerForKey("cLevel", 0);
     settings->setIntegerForKey("cLevel", index >= kLastActivityIndex ? 0 : index);
     stage::log("next level = %d", settings->getIntegerForKey("cLevel", 0));
 
-    if (index <= kLastActivityIndex) {
-        runActivity(*this, index);
-        return;
-    }
     // Next on crown making's game-end panel: there is no activity 10, so the
     // game ends at the final photo (whatever photo was taken last).
-    stage::Scene* finalPhoto = createSceneByName(kFinalPhotoScene);
-    if (!finalPhoto) {
-        stage::log("scene %s is not available", kFinalPhotoScene);
-        return;
-    }
-    runScene(finalPhoto);
+    const bool started =
+        index <= kLastActivityIndex ? runActivity(*this, index) : runScene(createSceneByName(kFinalPhotoScene));
+    if (started) return;
+    // The panel answers again, and "cLevel" still names the activity it ends.
+    stage::log("scene for activity %d could not be made; the panel stays", index);
+    settings->setIntegerForKey("cLevel", before);
 }
 
 // ---- assets ----

@@ -7,7 +7,6 @@
 #include "stage/action/actions.h"
 #include "stage/director/application.h"
 #include "stage/director/director.h"
-#include "stage/input/event_dispatcher.h"
 #include "stage/input/touch.h"
 #include "stage/platform/log.h"
 #include "stage/platform/url_opener.h"
@@ -207,7 +206,7 @@ void MainMenu::startPlay() {
     settings->setIntegerForKey("cLevel", 0);
     settings->setBoolForKey("firstLoad", false);
 
-    stage::Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
+    removeListenersToLeave();
     stopAllActions();
     stopAllEffect();
 
@@ -217,5 +216,6 @@ void MainMenu::startPlay() {
     SendMessageWithParams("showAd", nullptr);
 
     playEffect(kSelectionSound, false);
-    runScene(GamePlaySceneSelection::createScene());
+    // A selection that could not be made leaves the menu answering.
+    if (!runScene(GamePlaySceneSelection::createScene())) busy = false;
 }

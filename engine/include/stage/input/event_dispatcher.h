@@ -27,6 +27,13 @@ public:
     void removeEventListenersForNode(Node* node);
     // Removes every listener registered at this moment.
     void removeAllEventListeners();
+    // The same, handing the listeners over: a caller whose next step fails
+    // (a scene that cannot be made) gives them back with restoreEventListeners.
+    std::vector<RefPtr<EventListener>> takeAllEventListeners();
+    // Registers `listeners` again as they were (same node or priority, same
+    // order among themselves), after those registered meanwhile. Listeners
+    // registered already, or whose node has gone, are left out.
+    void restoreEventListeners(const std::vector<RefPtr<EventListener>>& listeners);
     std::size_t listenerCount() const;
 
     // The director turns touches off for a fade; turning them off also forgets
