@@ -5,11 +5,12 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/SceneCatalog.h"
 #include "game/support/flow_support.h"
 #include "game/support/temp_assets.h"
-#include "game/support/unloadable_files.h"
+#include "game/support/probe_activities.h"
 #include "scenes/activities/ActivityLauncher.h"
 #include "scenes/flow/GamePlaySceneSnapShot.h"
 #include "stage/storage/settings.h"
@@ -181,18 +182,20 @@ TEST_F(SnapShotButtons, ReplayDisablesItselfStoresCrownMakingAndStartsIt) {
     EXPECT_GE(vc_test::stepUntilScene(world, activitySceneName(9), 0.1), 0);
 }
 
-// Crown making that cannot be made (a damaged pack, or not in this build):
-// the photo keeps answering.
+// Crown making built but impossible to make (a damaged pack): the photo
+// keeps answering.
 TEST_F(SnapShotButtons, AReplayThatCannotStartLeavesThePhotoAnswering) {
+    std::vector<activity::ActivityInfo> rows = vc_test::probeRows();
+    rows[9].createScene = []() -> stage::Scene* { return nullptr; };
+    activity::CatalogOverride crownMakingFails(rows);
     stage::Scene* before = world.scene();
-    {
-        vc_test::UnloadableFiles unloadable({"crownMaking.csb"});
-        world.tapNode(scene->getReplayItem());
-        world.advance(0.6);
-        EXPECT_EQ(world.scene(), before);
-        EXPECT_TRUE(scene->getReplayItem()->isEnabled());
-        EXPECT_EQ(storedLevel(), 3);
-    }
+
+    world.tapNode(scene->getReplayItem());
+    EXPECT_TRUE(world.logged("runScene: no scene to run"));
+    world.advance(0.6);
+    EXPECT_EQ(world.scene(), before);
+    EXPECT_TRUE(scene->getReplayItem()->isEnabled());
+    EXPECT_EQ(storedLevel(), 3);
     world.tapNode(scene->getHomeItem());
     EXPECT_GE(vc_test::stepUntilScene(world, "MainMenu", 0.1), 0);
 }
