@@ -40,6 +40,8 @@ The mouse is the finger; Escape or Backspace is the back key.
   --pack DIR          the asset pack (default: $VC_PACK_DIR, else the build's)
   --writable DIR      the game's writable folder (default: a temporary one)
   --game-log          show the game's log lines on standard error
+  --promotion-server URL
+                      fetch the promotion documents from URL (docs/promotion.md)
   --help              this text
 )";
 }

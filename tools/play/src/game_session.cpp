@@ -5,12 +5,15 @@
 
 #include "app/SceneCatalog.h"
 #include "app/StartHook.h"
+#include "host/PromotionServer.h"
 #include "in_process_host.h"
 #include "pack_locator.h"
 #include "stage/director/application.h"
 #include "stage/director/director.h"
 #include "stage/director/view.h"
 #include "stage/io/file_utils.h"
+#include "stage/net/answer_delivery.h"
+#include "stage/net/http_client.h"
 #include "stage/platform/log.h"
 
 namespace vcplay {
@@ -22,6 +25,9 @@ GameSession::~GameSession() {
     uninstallHost();
     stage::Director::destroyInstance();
     delete stage::Application::getInstance();
+    stage::HttpClient::destroyInstance();
+    stage::setFixedAnswerDelay(-1);
+    setPromotionServer("");
     temp_.reset();
 }
 
@@ -61,6 +67,11 @@ bool GameSession::prepare(const RunOptions& options, std::string& error) {
     view->setDesignResolutionSize(640, 960, stage::ResolutionPolicy::EXACT_FIT);
     director->setView(view);
     director->setAnimationInterval(kFrame);
+    stage::setFixedAnswerDelay(kAnswerFrames);
+    if (!setPromotionServer(options.promotionServer)) {
+        error = "cannot use " + options.promotionServer + " as the promotion server";
+        return false;
+    }
     installHost();
     prepared_ = true;
     return true;

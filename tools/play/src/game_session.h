@@ -2,9 +2,11 @@
 // One run of the game inside this process, as a platform driver runs it:
 // the engine set up on the pack with the chosen screen and writable folder,
 // the in-process host installed, then the start hook, the application's
-// launch step and fixed frames of 1/30 s. Nothing is needed to keep the run
-// off the network: without a promotion server the game sends no HTTP
-// requests, and addresses it opens are only traced.
+// launch step and fixed frames of 1/30 s. Without a promotion server the
+// game sends no HTTP request; with one, every network answer reaches the
+// game a fixed number of frames after its request, so a replay against the
+// same server sees each at the same frame. Addresses the game opens are only
+// traced.
 
 #include <memory>
 #include <string>
@@ -19,6 +21,8 @@ class GameSession {
 public:
     // The fixed frame of headless and recorded runs.
     static constexpr double kFrame = 1.0 / 30;
+    // Frames from a network request to its answer (the frame waits for a late one).
+    static constexpr int kAnswerFrames = 6;
 
     GameSession();
     ~GameSession();  // ends the engine and removes the temporary folder

@@ -6,6 +6,7 @@
 #include "in_process_host.h"
 #include "stage/audio/audio_engine.h"
 #include "stage/director/director.h"
+#include "stage/net/net_observer.h"
 #include "stage/platform/log.h"
 #include "stage/platform/url_opener.h"
 #include "stage/storage/settings.h"
@@ -16,6 +17,25 @@ namespace {
 
 double now() { return stage::Director::getInstance()->getTotalTime(); }
 std::uint64_t frameNow() { return stage::Director::getInstance()->getFrameCount(); }
+
+// A failed transfer's byte count depends on where it was cut: only a whole answer's is traced.
+std::vector<TraceField> httpFields(const stage::NetEvent& e) {
+    using Phase = stage::NetEvent::Phase;
+    using Kind = stage::NetEvent::Kind;
+    const char* phase = e.phase == Phase::Request ? "request" : e.phase == Phase::Answer ? "answer" : "dropped";
+    const char* kind = e.kind == Kind::Get ? "get" : e.kind == Kind::Post ? "post" : "download";
+    std::vector<TraceField> fields{{"phase", std::string(phase)}, {"kind", std::string(kind)}};
+    if (!e.tag.empty()) fields.push_back({"tag", e.tag});
+    fields.push_back({"url", e.url});
+    if (e.phase == Phase::Answer) {
+        fields.push_back({"status", static_cast<long long>(e.status)});
+        if (e.error.empty())
+            fields.push_back({"bytes", static_cast<long long>(e.bytes)});
+        else
+            fields.push_back({"error", e.error});
+    }
+    return fields;
+}
 
 }  // namespace
 
@@ -39,6 +59,10 @@ TraceSources::TraceSources(TraceWriter& writer, bool echoUrl)
         if (echoUrl) std::printf("open URL: %s\n", url.c_str());
         return true;
     });
+    stage::setNetObserver([this](const stage::NetEvent& e) {
+        flushPolled();
+        writeNow(now(), "http", httpFields(e));
+    });
     sinkId_ = stage::Log::addSink([this](const std::string& tag, const std::string& line) {
         if (std::this_thread::get_id() != mainThread_) return;
         flushPolled();
@@ -52,6 +76,7 @@ TraceSources::TraceSources(TraceWriter& writer, bool echoUrl)
 TraceSources::~TraceSources() {
     flushPolled();
     stage::Log::removeSink(sinkId_);
+    stage::setNetObserver(nullptr);
     stage::UrlOpener::setHook(nullptr);
     stage::Settings::getInstance()->setWriteObserver(nullptr);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Feeds the trace from what the game does: sound calls, settings written,
-// addresses opened, host messages both ways, log lines, and the events the
+// addresses opened, host messages both ways, network requests and answers,
+// log lines, and the events the
 // player itself adds (scenes, input, captures). Installs the engine's
 // observers on construction and removes them on destruction.
 //

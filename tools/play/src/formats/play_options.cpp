@@ -72,6 +72,8 @@ autoplayer, then writes the last screen to photo.png.
   --writable DIR            the game's writable folder (default: a temporary one)
   --no-render               do not draw frames that nothing asks for
   --game-log                show the game's log lines on standard error
+  --promotion-server URL    fetch the promotion documents from URL (default:
+                            none, no request is made; docs/promotion.md)
   --quiet                   no progress lines, no summary
   --help                    this text
 

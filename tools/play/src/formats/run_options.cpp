@@ -1,5 +1,6 @@
 #include "run_options.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -70,6 +71,21 @@ bool OptionReader::value(std::string& out) {
 
 bool OptionReader::text(std::string& out) { return value(out); }
 
+bool OptionReader::httpAddress(std::string& out) {
+    std::string v;
+    if (!value(v)) return false;
+    auto startsWith = [&](const std::string& prefix) {
+        if (v.size() <= prefix.size()) return false;
+        for (std::size_t i = 0; i < prefix.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(v[i])) != prefix[i]) return false;
+        return true;
+    };
+    if (!startsWith("http://") && !startsWith("https://"))
+        return fail(name_ + " needs an http:// or https:// address, not \"" + v + "\"");
+    out = v;
+    return true;
+}
+
 bool OptionReader::number(double& out, double min) {
     std::string v;
     if (!value(v)) return false;
@@ -118,6 +134,8 @@ bool readRunOption(OptionReader& r, RunOptions& o) {
         if (r.wholeNumber(seed)) o.seed = seed;
     } else if (r.is("--game-log")) {
         o.gameLog = r.flag();
+    } else if (r.is("--promotion-server")) {
+        r.httpAddress(o.promotionServer);
     } else {
         return false;
     }

@@ -17,9 +17,10 @@ struct RunOptions {
     std::string recordScript;  // write the input delivered as a script
     std::string tracePath;     // "" = no trace
     stage::Size screen{640, 960};
-    bool screenGiven = false;  // --size was given (a replayed script's own size gives way)
-    std::optional<long> seed;  // srand48
-    bool gameLog = false;      // the game's log lines on standard error
+    bool screenGiven = false;     // --size was given (a replayed script's own size gives way)
+    std::optional<long> seed;     // srand48
+    bool gameLog = false;         // the game's log lines on standard error
+    std::string promotionServer;  // "" = none: the game sends no HTTP request
 };
 
 // Reads a command line one option at a time, values as "--name value" or
@@ -36,6 +37,8 @@ public:
 
     // The option's value; each returns false (with the error set) on a bad one.
     bool text(std::string& out);
+    // "http://..." or "https://..." (any letter case).
+    bool httpAddress(std::string& out);
     bool number(double& out, double min);
     bool wholeNumber(long& out, std::optional<long> min = std::nullopt);
     bool screenSize(stage::Size& out);
@@ -58,7 +61,7 @@ private:
 
 // Reads the option `reader` is at into `options` when it is one both players
 // take (--pack, --writable, --scene, --record, --trace, --size, --seed,
-// --game-log); false when it is none of them.
+// --game-log, --promotion-server); false when it is none of them.
 bool readRunOption(OptionReader& reader, RunOptions& options);
 
 // "640x960" → size; nullopt when malformed or out of 1..16384.

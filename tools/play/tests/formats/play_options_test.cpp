@@ -18,10 +18,11 @@ TEST(PlayOptions, DefaultsPlayEverythingAndWriteThePhoto) {
 
 TEST(PlayOptions, ReadsValuesInBothSpellings) {
     std::string error;
-    auto o = parsePlayOptions(
-        {"--photo", "out/p.png", "--scene=MainMenu", "--size", "720x1280", "--seed=-5", "--screenshot-at", "1.5",
-         "--screenshot-at=3", "--trace", "t.jsonl", "--replay", "s.json", "--no-render", "--seconds=12.5"},
-        error);
+    auto o =
+        parsePlayOptions({"--photo", "out/p.png", "--scene=MainMenu", "--size", "720x1280", "--seed=-5",
+                          "--screenshot-at", "1.5", "--screenshot-at=3", "--trace", "t.jsonl", "--replay", "s.json",
+                          "--no-render", "--seconds=12.5", "--promotion-server", "HTTPS://promo.example:8443/base"},
+                         error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->photoPath, "out/p.png");
     EXPECT_EQ(o->startScene, "MainMenu");
@@ -33,6 +34,7 @@ TEST(PlayOptions, ReadsValuesInBothSpellings) {
     EXPECT_EQ(o->replayScript, "s.json");
     EXPECT_FALSE(o->render);
     EXPECT_DOUBLE_EQ(o->maxSeconds, 12.5);
+    EXPECT_EQ(o->promotionServer, "HTTPS://promo.example:8443/base");
 }
 
 TEST(PlayOptions, RejectsBadOptionsNamingThem) {
@@ -49,6 +51,8 @@ TEST(PlayOptions, RejectsBadOptionsNamingThem) {
         {{"--seconds", "-1"}, "--seconds"},
         {{"--screenshot-at", "soon"}, "--screenshot-at"},
         {{"--quiet=yes"}, "takes no value"},
+        {{"--promotion-server", "ftp://127.0.0.1/"}, "--promotion-server needs an http"},
+        {{"--promotion-server=127.0.0.1:8080"}, "--promotion-server needs an http"},
     };
     for (const Case& c : cases) {
         std::string error;
