@@ -11,6 +11,7 @@
 #include "stage/input/touch.h"
 #include "stage/io/file_utils.h"
 #include "stage/platform/log.h"
+#include "stage/platform/quit_request.h"
 #include "stage/platform/url_opener.h"
 #include "stage/render/render_target.h"
 
@@ -46,6 +47,7 @@ World::World(WorldOptions options) : options_(std::move(options)) {
     files->setResourceRoot(resourceRootFor(options_));
     Log::clear();
     UrlOpener::clear();
+    QuitRequest::clear();
     AudioEngine::getInstance()->clearEvents();
 
     Director* director = Director::getInstance();

@@ -2,11 +2,14 @@
 // shutting the engine down.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/temp_folder.h"
 #include "stage/action/actions.h"
 #include "stage/director/director.h"
 #include "stage/input/event_dispatcher.h"
 #include "stage/input/touch.h"
+#include "stage/platform/quit_request.h"
 #include "stage/render/render_target.h"
 #include "stage/scene/layer.h"
 #include "stage/scene/scene.h"
@@ -171,6 +174,26 @@ TEST(Director, StoppedAnimationRunsNoFrames) {
     d->startAnimation();
     world.step(5);
     EXPECT_EQ(ticks, 5);
+}
+
+// Ending the engine stops its frames and hands the platform a quit request
+// with status 0 (once); the process itself is left to the platform.
+TEST(Director, EndStopsTheFramesAndAsksThePlatformToQuit) {
+    World world;
+    Director* d = Director::getInstance();
+    d->runWithScene(Scene::create());
+    std::vector<int> hooked;
+    QuitRequest::setHook([&hooked](int status) { hooked.push_back(status); });
+    EXPECT_FALSE(QuitRequest::requested());
+    d->end();
+    d->end();
+    QuitRequest::setHook(nullptr);
+    EXPECT_TRUE(QuitRequest::requested());
+    EXPECT_EQ(QuitRequest::status(), 0);
+    EXPECT_EQ(hooked, std::vector<int>{0});
+    EXPECT_FALSE(d->isAnimating());
+    world.step(3);
+    EXPECT_EQ(world.time(), 0.0);
 }
 
 TEST(Director, ChangedSettingsAreWrittenEachFrameAndWhenTheFramesStop) {

@@ -7,6 +7,7 @@
 #include "stage/input/event_dispatcher.h"
 #include "stage/io/file_utils.h"
 #include "stage/platform/log.h"
+#include "stage/platform/quit_request.h"
 #include "stage/render/renderer.h"
 #include "stage/render/render_target.h"
 #include "stage/render/texture_cache.h"
@@ -172,6 +173,11 @@ void Director::stopAnimation() {
     // handed to the background writer, and any change since, is on disk
     // before this returns.
     Settings::getInstance()->flush();
+}
+
+void Director::end() {
+    stopAnimation();
+    QuitRequest::request(0);
 }
 
 void Director::mainLoop(float dt) {

@@ -65,6 +65,9 @@ public:
     // written at once, since no frame will write them.
     void stopAnimation();
     void startAnimation() { animating_ = true; }
+    // Stops the engine for good: the frames stop (settings written) and the
+    // platform is asked to end the game with status 0 (platform/quit_request.h).
+    void end();
     bool isAnimating() const { return animating_; }
     // Game time: the sum of the frames run so far.
     double getTotalTime() const { return totalTime_; }
