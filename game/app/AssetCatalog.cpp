@@ -13,6 +13,7 @@ AssetRequirements snapShotRequirements();
 AssetRequirements exitMenuRequirements();
 AssetRequirements mainAdRequirements();
 AssetRequirements adLoadingOverlayRequirements();
+AssetRequirements grownUpGateRequirements();
 
 const std::vector<AssetRequirements>& allAssetRequirements() {
     static const std::vector<AssetRequirements> all = [] {
@@ -20,6 +21,7 @@ const std::vector<AssetRequirements>& allAssetRequirements() {
             splashRequirements(),        mainMenuRequirements(), selectionRequirements(),
             activitySceneRequirements(), levelUpRequirements(),  snapShotRequirements(),
             exitMenuRequirements(),      mainAdRequirements(),   adLoadingOverlayRequirements(),
+            grownUpGateRequirements(),
         };
         for (const activity::ActivityInfo& row : activity::gameActivities())
             if (row.requirements) out.push_back(row.requirements());

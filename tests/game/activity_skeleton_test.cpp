@@ -3,6 +3,7 @@
 // with its files swapped for the fixture's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,7 +13,9 @@
 #include "autoplay/SceneIdentity.h"
 #include "base/SceneFactory.h"
 #include "game/support/flow_support.h"
+#include "game/support/opening_support.h"
 #include "game/support/temp_assets.h"
+#include "host/exitMenu.h"
 #include "scenes/activities/ActivityLauncher.h"
 #include "scenes/activities/ActivityScene.h"
 #include "scenes/flow/LevelUp.h"
@@ -168,13 +171,19 @@ protected:
     }
 
     // Runs the probe for activity `index` as the first scene (entered at once).
-    SkeletonProbe* start(int index) {
+    SkeletonProbe* enter(int index) {
         SkeletonProbe::row = probeRow(index);
         stage::Scene* scene = SkeletonProbe::createScene();
         if (!scene) return nullptr;
         Director::getInstance()->runWithScene(scene);
         world.step();
         return probeOf(scene);
+    }
+    // The same, once the exit dialog has opened the gate and the ad-loading overlay has gone.
+    SkeletonProbe* start(int index) {
+        SkeletonProbe* probe = enter(index);
+        if (probe && vc_test::stepPastOpening(world) < 0) return nullptr;
+        return probe;
     }
 
     // Where a node of the probe is drawn, in design units.
@@ -192,7 +201,7 @@ class Entering : public ActivitySkeleton, public ::testing::WithParamInterface<i
 
 TEST_P(Entering, PlacesControlsParticlesAndTimelinesAsTheTableSays) {
     const activity::ActivityInfo& row = *activity::activityInfo(GetParam());
-    SkeletonProbe* probe = start(GetParam());
+    SkeletonProbe* probe = enter(GetParam());
     ASSERT_NE(probe, nullptr);
 
     auto expectButton = [&](stage::Sprite* button, const activity::ButtonPlace& place, const char* what) {
@@ -253,7 +262,20 @@ TEST_P(Entering, PlacesControlsParticlesAndTimelinesAsTheTableSays) {
     EXPECT_TRUE(blinking->isLooping());
     if (row.singlePrincessTimeline) { EXPECT_EQ(probe->princessTimelineB, nullptr); }
     EXPECT_EQ(probe->entrySequences, 1);
-    EXPECT_EQ(probe->isSceneTouchEnable(), !row.closeGateOnEntry);
+
+    // The back key's dialog over the scene, the ad-loading overlay under it (not in shopping).
+    const auto dialogs = std::count_if(probe->getChildren().begin(), probe->getChildren().end(), [](stage::Node* n) {
+        return dynamic_cast<exitMenu*>(n) && n->getLocalZOrder() == 30 && n->getGlobalZOrder() == 10;
+    });
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_EQ(probe->adOverlay() != nullptr, row.adOverlayAtCreation);
+    if (probe->adOverlay()) { EXPECT_EQ(probe->adOverlay()->getLocalZOrder(), 9); }
+    // The dialog closes the gate for the first 3 s, whatever the scene does with it.
+    EXPECT_FALSE(probe->isSceneTouchEnable());
+    world.advance(exitMenu::kGateSeconds - 2 * world.frame());
+    EXPECT_FALSE(probe->isSceneTouchEnable());
+    world.step(2);
+    EXPECT_TRUE(probe->isSceneTouchEnable());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Entering, ::testing::Values(0, 1, 3, 6, 7, 8, 9),

@@ -11,6 +11,7 @@
 #include "autoplay/activities/ActivityAutoplayer.h"
 #include "game/support/autoplay_support.h"
 #include "game/support/flow_support.h"
+#include "host/InProcessHostApp.h"
 #include "scenes/activities/ActivityLauncher.h"
 #include "scenes/activities/GamePlaySceneHairWish.h"
 #include "scenes/flow/LevelUp.h"
@@ -105,6 +106,8 @@ protected:
 
     World world;
     vc_test::GameSearchPaths paths;
+    // Closes the interstitial 1 s after it shows, so the ad-loading overlay leaves at 3 s, before the cake is ready.
+    InProcessHostApp host;
     GamePlaySceneHairWish* scene = nullptr;
 };
 

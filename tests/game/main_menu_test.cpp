@@ -20,6 +20,9 @@ using stage::testing::World;
 using vc_test::effectTimes;
 
 constexpr double kTitleReady = 1.0 + 0.4 + 1.66;
+// The promotion overlay keeps the gate closed for its first seconds, after the title is ready.
+constexpr double kMenuAnswers = mainAd::kStartSeconds;
+static_assert(kMenuAnswers > kTitleReady);
 
 class MainMenuTest : public ::testing::Test {
 protected:
@@ -139,7 +142,11 @@ TEST_F(MainMenuTest, TheTitleIgnoresTapsUntilReadyAndReplaysOncePerDoubleTap) {
     EXPECT_TRUE(effectTimes(world, "welcome.mp3").empty());
     EXPECT_EQ(title->getCurrentAnimationName(), "inComing");
 
-    advanceTo(kTitleReady + frame());
+    advanceTo(kMenuAnswers - frame());
+    world.tapNode(menu->getTitleNode());
+    EXPECT_TRUE(effectTimes(world, "welcome.mp3").empty());
+
+    advanceTo(kMenuAnswers + frame());
     world.tapNode(menu->getTitleNode());
     world.tapNode(menu->getTitleNode());
     world.step();
@@ -159,7 +166,7 @@ TEST_F(MainMenuTest, PlayStartsTheSequenceAtHairWishAndOpensTheSelection) {
     world.settings().setBoolForKey("firstLoad", true);
     MainMenu* menu = open();
     ASSERT_NE(menu, nullptr);
-    advanceTo(kTitleReady + frame());
+    advanceTo(kMenuAnswers + frame());
     world.clearAudio();
     const std::size_t sentBefore = host.sentNames().size();
 
@@ -168,10 +175,11 @@ TEST_F(MainMenuTest, PlayStartsTheSequenceAtHairWishAndOpensTheSelection) {
     EXPECT_EQ(world.settings().getIntegerForKey("cLevel", -1), 0);
     EXPECT_FALSE(world.settings().getBoolForKey("firstLoad", true));
     EXPECT_FALSE(world.settings().getBoolForKey("isOnMain", true));
-    // The banner request in between belongs to the banner logic; the menu's own message is "showAd".
+    // The banner request, then the menu's own "showAd"; the selection's exit dialog, made at once, sends its own.
     const std::vector<std::string> sent = host.sentNames();
-    ASSERT_GT(sent.size(), sentBefore);
-    EXPECT_EQ(sent.back(), "showAd");
+    ASSERT_GE(sent.size(), sentBefore + 2);
+    EXPECT_EQ(std::vector<std::string>(sent.begin() + long(sentBefore), sent.begin() + long(sentBefore) + 2),
+              (std::vector<std::string>{"loadAdMobBanner", "showAd"}));
     EXPECT_EQ(menu->getPlayTimeline()->getCurrentAnimationName(), "outGoing");
     EXPECT_TRUE(menu->getPlayBurst()->isActive());
     EXPECT_EQ(effectTimes(world, "sounds/selection.mp3").size(), 2u);
@@ -192,7 +200,7 @@ class MainMenuGate : public MainMenuTest, public ::testing::WithParamInterface<G
 TEST_P(MainMenuGate, MoreFunOpensTheStoreSearchOnlyThroughAnOpenGate) {
     MainMenu* menu = open();
     ASSERT_NE(menu, nullptr);
-    advanceTo(kTitleReady + frame());
+    advanceTo(kMenuAnswers + frame());
     if (!GetParam().gateOpen) menu->disableSceneTouch();
     world.tapNode(menu->getMoreFunButton());
 

@@ -29,8 +29,9 @@ protected:
         world.settings().setIntegerForKey("cLevel", storedLevel);
         return vc_test::runFirst<GamePlaySceneSelection>(world, GamePlaySceneSelection::createScene());
     }
-    // Past the first second, when the buttons start to answer.
-    void waitForButtons() { world.advance(1.0 + world.frame()); }
+    // Past the first second, when the buttons start to answer, and past the
+    // exit dialog's closed gate of the first 3 s.
+    void waitForButtons() { world.advance(exitMenu::kGateSeconds + world.frame()); }
     int storedLevel() const { return world.settings().getIntegerForKey("cLevel", -1); }
 
     World world;
@@ -153,6 +154,8 @@ TEST_F(SelectionTest, ButtonsAnswerOnlyOneSecondAfterTheEntryTransition) {
     ASSERT_NE(selection, nullptr);
     ASSERT_FALSE(stage::Director::getInstance()->isInTransition());
 
+    // The exit dialog keeps the gate closed for 3 s; with it open the buttons still wait.
+    selection->enableSceneTouch();
     world.tapNode(selection->getActivityButton(2));
     EXPECT_FALSE(selection->isBusy());
     EXPECT_FALSE(world.logged("touch is working"));

@@ -5,6 +5,7 @@
 #include "base/NumberedName.h"
 #include "base/Random.h"
 #include "base/SceneListeners.h"
+#include "host/exitMenu.h"
 #include "scenes/activities/ActivityLauncher.h"
 #include "scenes/flow/LevelUp.h"
 #include "stage/action/actions.h"
@@ -172,7 +173,11 @@ void ActivityScene::onEnter() {
         attach(hintNode.get(), hintTimeline.get());
         if (!info.toolPanelAttachedAtCreation) attach(toolPanel.get(), toolPanelTimeline.get());
         attachSceneTimelines();
-        // The back-key exit dialog (exitMenu, global z 10, at z 30) belongs here; this build has none yet.
+        exitDialog = exitMenu::createExitMenu(nullptr, this);
+        if (exitDialog) {
+            exitDialog->setGlobalZOrder(10);
+            addChild(exitDialog.get(), 30);
+        }
     }
     loadAd::onEnter();
 }

@@ -48,6 +48,7 @@ class Touch;
 }  // namespace stage
 
 class LevelUp;
+class exitMenu;
 
 class ActivityScene : public loadAd {
 public:
@@ -217,6 +218,7 @@ protected:
     stage::RefPtr<stage::Timeline> photoFrameTimeline;
     stage::RefPtr<stage::Node> hintNode;
     stage::RefPtr<stage::Timeline> hintTimeline;
+    stage::RefPtr<exitMenu> exitDialog;  // the back key's dialog, made when the scene enters
 
     stage::RefPtr<stage::ParticleSystem> clickParticle, littleExpParticle, moveParticle, endSceneParticle,
         scenEndMiniParticle, steamBlowerParticle, dressSparkleParticle, hairGrowParticle;

@@ -83,7 +83,8 @@ bool GamePlaySceneSelection::init() {
         markerTimeline = attachTimeline(markerNode.get(), kMarkerFile);
     }
 
-    // The exit dialog (exitMenu::createExitMenu, at z 100) belongs here; this build has none yet.
+    exitDialog = exitMenu::createExitMenu(nullptr, this);
+    if (exitDialog) addChild(exitDialog.get(), 100);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/SceneFactory.h"
 #include "base/loadAd.h"
+#include "host/exitMenu.h"
 #include "stage/core/ref.h"
 #include "stage/scene/layer.h"
 #include "stage/scene/node.h"
@@ -51,6 +52,7 @@ private:
     stage::RefPtr<stage::Node> markerNode;
     stage::RefPtr<stage::Timeline> markerTimeline;
     stage::RefPtr<stage::Button> activityButtons[kButtonCount];
+    stage::RefPtr<exitMenu> exitDialog;
     bool busy = false;
     int chosenIndex = 0;
 };

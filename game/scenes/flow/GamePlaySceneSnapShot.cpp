@@ -76,7 +76,11 @@ bool GamePlaySceneSnapShot::init() {
 
     stage::Director::getInstance()->getTextureCache()->removeUnusedTextures();
 
-    // The exit dialog (exitMenu::createExitMenu, global z 10, at z 30) belongs here; this build has none yet.
+    exitDialog = exitMenu::createExitMenu(nullptr, this);
+    if (exitDialog) {
+        exitDialog->setGlobalZOrder(10);
+        addChild(exitDialog.get(), 30);
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/SceneFactory.h"
 #include "base/loadAd.h"
+#include "host/exitMenu.h"
 #include "stage/core/ref.h"
 #include "stage/scene/layer.h"
 #include "stage/scene/sprite.h"
@@ -32,4 +33,5 @@ private:
     stage::RefPtr<stage::MenuItemImage> replayItem;
     stage::RefPtr<stage::Menu> photoMenu;
     stage::RefPtr<stage::Sprite> photoSprite;
+    stage::RefPtr<exitMenu> exitDialog;
 };

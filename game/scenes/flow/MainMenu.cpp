@@ -2,14 +2,13 @@
 
 #include "base/AssetRequirements.h"
 #include "base/SceneListeners.h"
+#include "host/GrownUpGate.h"
 #include "host/SendMessageWithParams.h"
 #include "scenes/flow/GamePlaySceneSelection.h"
 #include "stage/action/actions.h"
-#include "stage/director/application.h"
 #include "stage/director/director.h"
 #include "stage/input/touch.h"
 #include "stage/platform/log.h"
-#include "stage/platform/url_opener.h"
 #include "stage/render/texture_cache.h"
 #include "stage/storage/settings.h"
 #include "stage/timeline/scene_file.h"
@@ -112,11 +111,13 @@ void MainMenu::onEnter() {
 
     stage::Settings* settings = stage::Settings::getInstance();
     settings->setBoolForKey("bannerAllowed", true);
-    // The promotion overlay with the exit dialog (mainAd::createmainAd, at z 30) belongs here; this build has none yet.
-    settings->setBoolForKey("isAdShowing", false);
+    // Stored before the overlay reads it: its dialog must leave the menu unsqueezed and without a banner.
     settings->setBoolForKey("isOnMain", true);
+    promoOverlay = mainAd::createmainAd(nullptr, this);
+    settings->setBoolForKey("isAdShowing", false);
     SendMessageWithParams("hideAd", nullptr);
     setScaleY(1.0f);
+    if (promoOverlay) addChild(promoOverlay.get(), 30);
 
     play(princessTimelineB.get(), "blinking", true);
 
@@ -188,10 +189,7 @@ void MainMenu::openStorePage() {
     stopAllEffect();
     playEffect(kSelectionSound, false);
     // A store that cannot be opened leaves the menu as it is.
-    if (stage::Application* app = stage::Application::getInstance())
-        app->openURL(kStoreSearch);
-    else
-        stage::UrlOpener::open(kStoreSearch);
+    GrownUpGate::openAddress(kStoreSearch);
 }
 
 void MainMenu::startPlay() {

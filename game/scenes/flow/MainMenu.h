@@ -6,6 +6,7 @@
 
 #include "base/SceneFactory.h"
 #include "base/loadAd.h"
+#include "host/mainAd.h"
 #include "stage/core/ref.h"
 #include "stage/input/event_listener.h"
 #include "stage/particles/particle_system.h"
@@ -56,6 +57,7 @@ private:
     void startPlay();
 
     stage::RefPtr<stage::EventListenerTouchOneByOne> touchListener;
+    stage::RefPtr<mainAd> promoOverlay;  // the promotion overlay with the back key's dialog
     stage::RefPtr<stage::Sprite> blackImage;
     stage::RefPtr<stage::Node> rootNode;
     stage::RefPtr<stage::Timeline> rootTimeline;
