@@ -14,14 +14,16 @@ AssetRequirements exitMenuRequirements();
 AssetRequirements mainAdRequirements();
 AssetRequirements adLoadingOverlayRequirements();
 AssetRequirements grownUpGateRequirements();
+AssetRequirements animationsRequirements();
+AssetRequirements pixelCollisionRequirements();
 
 const std::vector<AssetRequirements>& allAssetRequirements() {
     static const std::vector<AssetRequirements> all = [] {
         std::vector<AssetRequirements> out = {
-            splashRequirements(),        mainMenuRequirements(), selectionRequirements(),
-            activitySceneRequirements(), levelUpRequirements(),  snapShotRequirements(),
-            exitMenuRequirements(),      mainAdRequirements(),   adLoadingOverlayRequirements(),
-            grownUpGateRequirements(),
+            splashRequirements(),        mainMenuRequirements(),       selectionRequirements(),
+            activitySceneRequirements(), levelUpRequirements(),        snapShotRequirements(),
+            exitMenuRequirements(),      mainAdRequirements(),         adLoadingOverlayRequirements(),
+            animationsRequirements(),    pixelCollisionRequirements(), grownUpGateRequirements(),
         };
         for (const activity::ActivityInfo& row : activity::gameActivities())
             if (row.requirements) out.push_back(row.requirements());

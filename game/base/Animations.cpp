@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "base/AssetRequirements.h"
 #include "base/PixelCollision.h"
 #include "base/Random.h"
 #include "stage/action/actions.h"
@@ -20,6 +21,8 @@
 using stage::Vec2;
 
 namespace {
+
+constexpr const char* kBlurShader = "Shaders/Blur.fsh";
 
 constexpr float kDesignWidth = 640.0f;
 constexpr float kDesignHeight = 960.0f;
@@ -284,10 +287,10 @@ Vec2 Animations::randomPoint(stage::Sprite* sprite) {
 
 void Animations::initGLProgram(stage::Node* node) {
     if (!node) return;
-    const std::string source = stage::FileUtils::getInstance()->getStringFromFile("Shaders/Blur.fsh");
+    const std::string source = stage::FileUtils::getInstance()->getStringFromFile(kBlurShader);
     stage::Program* program = stage::Program::createWithFragmentSource(source);
     if (!program) {
-        stage::log("initGLProgram: no blur program from \"Shaders/Blur.fsh\"");
+        stage::log("initGLProgram: no blur program from \"%s\"", kBlurShader);
         return;
     }
     layerProgramState = stage::ProgramState::create(program);
@@ -300,4 +303,12 @@ void Animations::initGLProgram(stage::Node* node) {
 void Animations::makeNodeBlur(stage::Node* node, float radius) {
     initGLProgram(node);
     if (layerProgramState) layerProgramState->setUniformFloat("blurRadius", 10.0f);
+}
+
+AssetRequirements animationsRequirements() {
+    AssetRequirements r;
+    r.scene = "Animations";
+    r.files = AssetRequirements::numbered("sounds/ex_", 0, 3, ".mp3");
+    r.files.emplace_back(kBlurShader);
+    return r;
 }

@@ -13,10 +13,18 @@ struct SceneFileNeeds {
     std::vector<std::string> animations;  // animation names of the file's timeline
 };
 
+// A picture whose size the code relies on (it scales or lays out by it).
+struct PictureSize {
+    std::string file;
+    int width = 0;
+    int height = 0;
+};
+
 struct AssetRequirements {
     std::string scene;  // the scene class, e.g. "MainMenu"
     std::vector<SceneFileNeeds> sceneFiles;
     std::vector<std::string> files;  // pictures, sounds, particle and shader files
+    std::vector<PictureSize> pictureSizes = {};
 
     // The entry of scene file `file`, added empty when there is none yet.
     SceneFileNeeds& sceneFile(const std::string& file);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/AssetRequirements.h"
 #include "stage/director/director.h"
 #include "stage/platform/log.h"
 #include "stage/render/program.h"
@@ -16,6 +17,9 @@ using stage::Vec2;
 PixelCollision* PixelCollision::instance = nullptr;
 
 namespace {
+
+constexpr const char* kSolidColourVertex = "shader/SolidColorShader.vsh";
+constexpr const char* kSolidColourFragment = "shader/SolidColorShader.fsh";
 
 // A rectangle outline one unit wide, drawn as four solid strips.
 class RectOutline : public stage::Node {
@@ -119,7 +123,7 @@ void PixelCollision::destroyInstance() {
 }
 
 PixelCollision::PixelCollision() {
-    solidColourProgram = stage::Program::createWithFiles("shader/SolidColorShader.vsh", "shader/SolidColorShader.fsh");
+    solidColourProgram = stage::Program::createWithFiles(kSolidColourVertex, kSolidColourFragment);
     if (stage::Program* program = solidColourProgram.get()) {
         program->bindAttribLocation(stage::Program::ATTRIBUTE_NAME_POSITION, 0);
         program->bindAttribLocation(stage::Program::ATTRIBUTE_NAME_TEX_COORD, 2);
@@ -244,4 +248,11 @@ stage::Node* PixelCollision::drawRect(const stage::Rect& rect, const stage::Colo
     const stage::Rect inUnits(rect.origin.x / scale, rect.origin.y / scale, rect.size.width / scale,
                               rect.size.height / scale);
     return RectOutline::create(inUnits, {toByte(colour.r), toByte(colour.g), toByte(colour.b), toByte(colour.a)});
+}
+
+AssetRequirements pixelCollisionRequirements() {
+    AssetRequirements r;
+    r.scene = "PixelCollision";
+    r.files = {kSolidColourVertex, kSolidColourFragment};
+    return r;
 }

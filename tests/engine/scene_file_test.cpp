@@ -268,8 +268,26 @@ TEST_F(SceneFileTest, DescribeListsNodePathsAnimationsAndFiles) {
          {"pics/red.png", "pics/missing.png", "girl.csb", "spark.plist", "nothere.csb", "hat.csb", "pics/blue.png"})
         EXPECT_TRUE(has(contents.referencedFiles, file)) << file;
 
+    // Its own references, typed and placed; the princess file's hat is the princess file's.
+    using Kind = SceneFile::Reference::Kind;
+    auto names = [&](Kind kind, const std::string& file, const std::string& node) {
+        return std::any_of(contents.references.begin(), contents.references.end(), [&](const SceneFile::Reference& r) {
+            return r.kind == kind && r.file == file && r.node == node;
+        });
+    };
+    EXPECT_TRUE(names(Kind::Picture, "pics/missing.png", "panel/icon"));
+    EXPECT_TRUE(names(Kind::SceneFile, "girl.csb", "mainGirl"));
+    EXPECT_TRUE(names(Kind::SceneFile, "girl.csb", "friend"));
+    EXPECT_TRUE(names(Kind::ParticleFile, "spark.plist", "Particle_2"));
+    EXPECT_FALSE(names(Kind::SceneFile, "hat.csb", "mainGirl/body/head/hat"));
+
     ASSERT_TRUE(SceneFile::describe("anim.csb", contents, error)) << error;
     EXPECT_EQ(contents.animations, (std::vector<std::string>{"blink", "move", "spin"}));
+    EXPECT_EQ(contents.trackPaths, (std::vector<std::string>{"box", "pic", "group/inner", "ghost/node", ""}));
+    ASSERT_EQ(contents.references.size(), 3u);  // the node's picture and the track's two
+    EXPECT_TRUE(contents.references[2].byTrack);
+    EXPECT_EQ(contents.references[2].file, "pics/blue.png");
+    EXPECT_EQ(contents.references[2].node, "pic");
 
     EXPECT_FALSE(SceneFile::describe("broken.csb", contents, error));
     EXPECT_NE(error.find("line 6"), std::string::npos) << error;

@@ -6,7 +6,7 @@
 
 namespace stage {
 
-bool checkPngFile(const std::string& fullPath, const PngLimits& limits, std::string& why) {
+bool checkPngFile(const std::string& fullPath, const PngLimits& limits, std::string& why, int* width, int* height) {
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(fullPath, ec);
     if (ec) {
@@ -19,7 +19,10 @@ bool checkPngFile(const std::string& fullPath, const PngLimits& limits, std::str
         return false;
     }
     DecodedPicture picture;
-    return decodePngFile(fullPath, picture, why, limits.maxSide);
+    if (!decodePngFile(fullPath, picture, why, limits.maxSide)) return false;
+    if (width) *width = picture.width;
+    if (height) *height = picture.height;
+    return true;
 }
 
 }  // namespace stage

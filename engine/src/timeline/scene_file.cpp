@@ -46,6 +46,7 @@ public:
             }
             if (!spec.picture.empty()) reference(spec.picture);
             if (!spec.file.empty()) reference(spec.file);
+            if (stack_.size() == 1) own(spec, i == 0 ? "" : paths[i]);
             if (spec.type == NodeSpec::Type::Instance) {
                 auto inner = loadSceneDocument(spec.file);
                 if (inner && std::find(stack_.begin(), stack_.end(), inner->name) == stack_.end())
@@ -61,6 +62,16 @@ public:
     }
 
 private:
+    using Kind = SceneFile::Reference::Kind;
+
+    void own(const NodeSpec& spec, const std::string& path) {
+        if (!spec.picture.empty()) out_.references.push_back({Kind::Picture, spec.picture, path, false});
+        if (spec.type == NodeSpec::Type::Particle && !spec.file.empty())
+            out_.references.push_back({Kind::ParticleFile, spec.file, path, false});
+        if (spec.type == NodeSpec::Type::Instance && !spec.file.empty())
+            out_.references.push_back({Kind::SceneFile, spec.file, path, false});
+    }
+
     SceneFile::Contents& out_;
     std::vector<std::string> stack_;
 };
@@ -84,9 +95,20 @@ bool SceneFile::describe(const std::string& file, Contents& out, std::string& er
     Describer d(out);
     d.add(*doc, "");
     for (const auto& [name, range] : doc->timeline->animations) out.animations.push_back(name);
-    for (const Track& t : doc->timeline->tracks)
-        for (const Keyframe& k : t.keys)
-            if (!k.picture.empty()) d.reference(k.picture);
+    for (const Track& t : doc->timeline->tracks) {
+        std::string path;
+        for (const std::string& name : t.names) path += (path.empty() ? "" : "/") + name;
+        if (std::find(out.trackPaths.begin(), out.trackPaths.end(), path) == out.trackPaths.end())
+            out.trackPaths.push_back(path);
+        for (const Keyframe& k : t.keys) {
+            if (k.picture.empty()) continue;
+            d.reference(k.picture);
+            const bool listed = std::any_of(out.references.begin(), out.references.end(), [&](const Reference& r) {
+                return r.byTrack && r.file == k.picture && r.node == path;
+            });
+            if (!listed) out.references.push_back({Reference::Kind::Picture, k.picture, path, true});
+        }
+    }
     return true;
 }
 

@@ -544,6 +544,8 @@ AssetRequirements activitySceneRequirements() {
         {"indication.csb", {}, hints},
     };
     r.files = {"black.png", "home.png", "next_btn.png", "capture.png", "soundOn.png", "soundOff.png"};
+    // The banner's black band is this picture scaled 9.8 × 10 to cover the window.
+    r.pictureSizes = {{"black.png", 66, 96}};
     for (const ActivityScene::ParticleSlot& slot : ActivityScene::particleSlots()) r.files.emplace_back(slot.file);
     for (const char* sound :
          {"sounds/selection.mp3", "sounds/camera.mp3", "sounds/completion.mp3", "applyItem.mp3", "treatment_board.mp3"})

@@ -1,11 +1,13 @@
-// velvetcrest-assetcheck: lists every file, node and animation the game's
-// scenes need that an asset pack lacks. Exit status 1 when anything is missing.
+// velvetcrest-assetcheck: checks an asset pack against everything the game's
+// scenes name (docs/asset-pack.md, "Checking the pack"). Exit status 1 when
+// there is any finding, 2 on a bad command line.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
-#include "AssetCheck.h"
+#include "PackCheck.h"
+#include "PackOrigins.h"
 #include "app/VelvetcrestApp.h"
 #include "stage/io/file_utils.h"
 #include "stage/platform/log.h"
@@ -14,10 +16,14 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: velvetcrest-assetcheck [--pack DIR] [--scene NAME] [--verbose]\n"
-                 "  --pack DIR    the pack's root folder (default: the pack of this build)\n"
-                 "  --scene NAME  check only that scene's requirements\n"
-                 "  --verbose     also show the engine's own log lines\n");
+                 "usage: velvetcrest-assetcheck [--pack DIR] [--manifest-dir DIR] [--committed DIR] [--scene NAME]\n"
+                 "                              [--verbose]\n"
+                 "  --pack DIR          the pack's root folder (default: the pack of this build)\n"
+                 "  --manifest-dir DIR  the generator's manifests, to name the entry behind a file\n"
+                 "                      (default: the source tree's assets/manifest)\n"
+                 "  --committed DIR     the committed pack files (default: the source tree's assets/files)\n"
+                 "  --scene NAME        check only that scene's requirements (unused files are not listed)\n"
+                 "  --verbose           also show the engine's own log lines\n");
     return 2;
 }
 
@@ -25,22 +31,31 @@ int usage() {
 
 int main(int argc, char** argv) {
     std::string pack = VC_PACK_DIR;
+    std::string manifestDir = VC_MANIFEST_DIR;
+    std::string committedDir = VC_COMMITTED_DIR;
     std::string onlyScene;
     bool verbose = false;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--pack") && i + 1 < argc)
-            pack = argv[++i];
-        else if (!std::strcmp(argv[i], "--scene") && i + 1 < argc)
-            onlyScene = argv[++i];
-        else if (!std::strcmp(argv[i], "--verbose"))
-            verbose = true;
-        else
-            return usage();
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        const bool ok = (!std::strcmp(argv[i], "--pack") && value(pack)) ||
+                        (!std::strcmp(argv[i], "--manifest-dir") && value(manifestDir)) ||
+                        (!std::strcmp(argv[i], "--committed") && value(committedDir)) ||
+                        (!std::strcmp(argv[i], "--scene") && value(onlyScene)) ||
+                        (!std::strcmp(argv[i], "--verbose") && (verbose = true));
+        if (!ok) return usage();
     }
     stage::Log::setQuiet(!verbose);
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(pack, ec);
     if (!ec) pack = absolute.lexically_normal().string();
+    if (!std::filesystem::is_directory(pack, ec)) {
+        std::fprintf(stderr, "velvetcrest-assetcheck: no pack folder at %s\n", pack.c_str());
+        return 2;
+    }
 
     stage::FileUtils* files = stage::FileUtils::getInstance();
     files->setResourceRoot(pack);
@@ -55,9 +70,14 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const auto missing = findMissingAssets(selected);
-    for (const MissingAsset& m : missing) std::printf("%s\n", describeMissing(m).c_str());
-    std::printf("velvetcrest-assetcheck: %zu scene(s) checked in %s, %zu missing\n", selected.size(), pack.c_str(),
-                missing.size());
-    return missing.empty() ? 0 : 1;
+    const PackOrigins origins(manifestDir, committedDir);
+    const PackReport report = checkPack(selected, &origins, onlyScene.empty());
+    for (const Finding& f : report.findings) std::printf("%s\n", describe(f).c_str());
+    for (const std::string& path : report.unused) {
+        const std::string origin = origins.of(path);
+        std::printf("unused: %s%s%s\n", path.c_str(), origin.empty() ? "" : "; ", origin.c_str());
+    }
+    std::printf("velvetcrest-assetcheck: %zu scene(s), %zu files read in %s: %zu finding(s), %zu unused\n",
+                selected.size(), report.filesRead, pack.c_str(), report.findings.size(), report.unused.size());
+    return report.findings.empty() ? 0 : 1;
 }

@@ -15,6 +15,8 @@ struct PngLimits {
 // `limits`; otherwise false with why (a phrase naming the file, for a log
 // line). Sides are read from the header before any pixel memory is taken.
 // Touches no shared state: safe on any thread.
-bool checkPngFile(const std::string& fullPath, const PngLimits& limits, std::string& why);
+// `width` and `height`, when given, receive the picture's size.
+bool checkPngFile(const std::string& fullPath, const PngLimits& limits, std::string& why, int* width = nullptr,
+                  int* height = nullptr);
 
 }  // namespace stage

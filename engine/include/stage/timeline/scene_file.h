@@ -29,10 +29,21 @@ public:
 
     // What a file offers, for the asset checker: every node path below the root
     // ("a/b/c", instanced files included) and animation name.
+    struct Reference {
+        enum class Kind { Picture, ParticleFile, SceneFile };
+        Kind kind = Kind::Picture;
+        std::string file;  // as written
+        std::string node;  // the path of the node that names it ("" = the root); a track's path for its pictures
+        bool byTrack = false;
+    };
     struct Contents {
         std::vector<std::string> nodePaths;
         std::vector<std::string> animations;
         std::vector<std::string> referencedFiles;  // pictures, particle files and instanced scene files
+        // What this file itself names (not the files it instances), in file order.
+        std::vector<Reference> references;
+        // The node paths the timeline's tracks address ("" = the root), each once.
+        std::vector<std::string> trackPaths;
     };
     // False with `error` (the log line's text) when the file is missing or malformed.
     static bool describe(const std::string& file, Contents& out, std::string& error);
