@@ -72,9 +72,9 @@ bool Animations::runWithInterScene(stage::Scene* scene) { return runScene(scene)
 
 // ---- looping tweens ----
 
-void Animations::shakeNodeEase(stage::Node* node, float dx, float dy, float duration) {
-    if (!node) return;
-    node->runAction(stage::RepeatForever::create(stage::EaseExponentialInOut(stage::Sequence::create({
+stage::Action* Animations::shakeNodeEase(stage::Node* node, float dx, float dy, float duration) {
+    if (!node) return nullptr;
+    return node->runAction(stage::RepeatForever::create(stage::EaseExponentialInOut(stage::Sequence::create({
         stage::MoveBy::create(duration, Vec2(dx, dy)),
         stage::MoveBy::create(duration, Vec2(-dx, -dy)),
     }))));

@@ -12,6 +12,7 @@
 #include "stage/math/geometry.h"
 
 namespace stage {
+class Action;
 class EventListener;
 class Node;
 class ProgramState;
@@ -38,7 +39,8 @@ public:
     void removeListenersToLeave();
 
     // --- looping tweens (stopping them is the caller's business) ---
-    void shakeNodeEase(stage::Node* node, float dx, float dy, float duration);
+    // Returns the action it runs on `node` (null for a null node), so that one shake can be stopped alone.
+    stage::Action* shakeNodeEase(stage::Node* node, float dx, float dy, float duration);
     void shakeNode(stage::Node* node, float dx, float dy, float duration);
     void scaleUpDown(stage::Node* node, float duration, float scaleA, float scaleB);
     void eyeBlink(stage::Node* node, float closedTime);

@@ -231,6 +231,10 @@ bool ActivityScene::hitInLayer(stage::Node* node, const Vec2& layerPoint) const 
     return node && node->getBoundingBox().containsPoint(inParentSpace(node, layerPoint));
 }
 
+stage::Node* ActivityScene::nextTarget() const { return targets.node(targets.firstReady(held.item())); }
+
+stage::Node* ActivityScene::dropTargetFor(const stage::Node* target) const { return targets.dropFor(target); }
+
 bool ActivityScene::onTouchBegan(stage::Touch* touch, stage::Event* event) {
     if (!isSceneTouchEnable()) return false;
     if (busy) return false;

@@ -33,6 +33,8 @@
 #include "base/AssetRequirements.h"
 #include "base/loadAd.h"
 #include "scenes/activities/ActivityTable.h"
+#include "scenes/activities/kit/HeldItem.h"
+#include "scenes/activities/kit/ReadyTargets.h"
 #include "scenes/activities/kit/SceneNodes.h"
 #include "stage/core/ref.h"
 #include "stage/math/geometry.h"
@@ -108,9 +110,11 @@ public:
     // --- what a player would touch now (the autoplayer and tests read this) ---
     // The node whose touch the scene waits for (the touch gate may still be
     // closed); null while none can act: a sequence runs or the activity is done.
-    virtual stage::Node* nextTarget() const { return nullptr; }
-    // Where `target` is dragged to; null when it is tapped.
-    virtual stage::Node* dropTargetFor(const stage::Node* target) const { return nullptr; }
+    // By default the first ready target (`targets`) that no finger holds.
+    virtual stage::Node* nextTarget() const;
+    // Where `target` is dragged to; null when it is tapped. By default the
+    // drop its ready target names.
+    virtual stage::Node* dropTargetFor(const stage::Node* target) const;
 
     // The touch in design space and in this layer's space.
     stage::Vec2 touchInDesign(stage::Touch* touch) const;
@@ -123,6 +127,9 @@ public:
     static AssetRequirements requirementsOf(const activity::ActivityInfo& row, const SceneNodes* nodes);
 
 protected:
+    friend class HeldItem;
+    friend class ReadyTargets;
+
     // `nodes` (the scene's declaration, static) are found at creation, before initSceneNodes.
     explicit ActivityScene(const activity::ActivityInfo& info, const SceneNodes* nodes = nullptr);
     ~ActivityScene() override;
@@ -208,6 +215,12 @@ protected:
     stage::RefPtr<stage::Node> princessNode;
     stage::RefPtr<stage::Timeline> princessTimeline, princessTimelineB;  // B is null in make-up
     bool busy = false;
+
+    // --- shared behaviours ---
+    ReadyTargets targets{*this};  // which targets may be used now; the ready one shakes
+    HeldItem held{*this};         // the item a finger carries
+    // The accepted target the touch is on, other than the held one; -1 when none.
+    int touchedTarget(stage::Touch* touch) const { return targets.touched(touch, held.item()); }
 
     // --- optional members (null where the scene has none) ---
     stage::RefPtr<stage::Node> toolPanel;

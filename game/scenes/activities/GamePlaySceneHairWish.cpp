@@ -44,17 +44,14 @@ const std::array<FriendMessage, 4> kMessages = {{
     {6.4f, "pop2", {{{194, 490}, {439, 490}}, {{208, 457}, {433, 457}}, {{194, 421}, {377, 421}}}, true},
 }};
 
+// How the ready targets wobble.
+constexpr ReadyTargets::Shake kBob{0, 10, 0.4f};
+constexpr ReadyTargets::Shake kSway{10, 0, 0.4f};
+
 constexpr float kPopScale = 0.75f;
 constexpr float kPopTime = 0.3f;
 constexpr float kLineTime = 2.0f;
 constexpr float kLineJump = 0.2f;
-
-// The box test of the cake area and the menu buttons: the box in the node's
-// parent's space against the scene point as it is (the panels' targets are
-// tested with the point in their parent's space, hitInLayer).
-bool boxTest(const stage::Node* node, const Vec2& scenePoint) {
-    return node && node->getBoundingBox().containsPoint(scenePoint);
-}
 
 }  // namespace
 
@@ -98,6 +95,19 @@ bool GamePlaySceneHairWish::initSceneNodes() {
     pop->setScale(0.0f);
     pop->setTexture("scenes/popUp/0.png");
 
+    // The cake area and the menu buttons are tested against the touch as it is
+    // in the scene; the panels' targets against the touch in their parent's space.
+    using Hit = ReadyTargets::Hit;
+    targets.add(kCake, {.node = touchLoc.get(), .hit = Hit::DesignPoint});
+    targets.add(kEat, {.node = touchLoc.get(), .hit = Hit::DesignPoint});
+    for (int i = 0; i < kMenuButtons; ++i)
+        targets.add(kMenuTargets[i], {.node = menuButtons[i].get(), .shake = kBob, .hit = Hit::DesignPoint});
+    targets.add(kPen, {.node = cardButtons[0].get(), .shake = kBob});
+    targets.add(kScissors, {.node = cardButtons[1].get(), .shake = kBob});
+    targets.add(kComputer, {.node = computerButton.get(), .shake = kSway});
+    for (int i = 0; i < kNotes; ++i)
+        targets.add(kNote + i, {.node = notes[i].get(), .shake = kBob, .drop = bottom.get()});
+
     startFriendBreathing();
     eyeBlink(friendBlink.get(), 0.2f);
     return true;
@@ -117,26 +127,6 @@ void GamePlaySceneHairWish::startFriendBreathing() {
         stage::ScaleTo::create(2.0f, scale + 0.001f),
         stage::ScaleTo::create(2.0f, scale - 0.001f),
     })));
-}
-
-void GamePlaySceneHairWish::shake(stage::Node* node, float dx, float dy) { shakeNodeEase(node, dx, dy, 0.4f); }
-
-stage::Node* GamePlaySceneHairWish::nextTarget() const {
-    if (cakeReady || eatReady) return touchLoc.get();
-    for (int i = 0; i < kMenuButtons; ++i)
-        if (menuButtonReady[i]) return menuButtons[i].get();
-    for (int i = 0; i < 2; ++i)
-        if (cardButtonReady[i]) return cardButtons[i].get();
-    if (computerButtonReady) return computerButton.get();
-    for (int i = 0; i < kNotes; ++i)
-        if (noteReady[i] && !noteHeld[i]) return notes[i].get();
-    return nullptr;
-}
-
-stage::Node* GamePlaySceneHairWish::dropTargetFor(const stage::Node* target) const {
-    for (const stage::RefPtr<stage::Node>& note : notes)
-        if (target && target == note.get()) return bottom.get();
-    return nullptr;
 }
 
 // ---- the friend's message ----
@@ -206,7 +196,7 @@ void GamePlaySceneHairWish::startEntrySequence() {
          [this] {
              enableSceneTouch();
              startFriendBreathing();
-             cakeReady = true;
+             targets.makeReady(kCake);
              play(hintTimeline, "indi_8", true);
          }},
     });
@@ -214,7 +204,7 @@ void GamePlaySceneHairWish::startEntrySequence() {
 
 void GamePlaySceneHairWish::cutCake() {
     disableSceneTouch();
-    cakeReady = false;
+    targets.use(kCake);
     hintNode->setVisible(false);
     play(rootTimeline, "cakeCut");
     playEffect("move_sound.mp3", false);
@@ -235,7 +225,7 @@ void GamePlaySceneHairWish::cutCake() {
              burst(endSceneParticle);
              enableSceneTouch();
              hintNode->setVisible(true);
-             eatReady = true;
+             targets.makeReady(kEat);
              playRewardSounds();
          }},
     });
@@ -243,7 +233,7 @@ void GamePlaySceneHairWish::cutCake() {
 
 void GamePlaySceneHairWish::eatCake() {
     disableSceneTouch();
-    eatReady = false;
+    targets.use(kEat);
     hintNode->setVisible(false);
     play(rootTimeline, "eating");
     runStage({
@@ -265,17 +255,15 @@ void GamePlaySceneHairWish::eatCake() {
         {6.0f,
          [this] {
              enableSceneTouch();
-             menuButtonReady[0] = true;
              playRewardSounds();
-             shake(menuButtons[0].get());
+             targets.makeReady(kMenuTargets[0]);
          }},
     });
 }
 
 void GamePlaySceneHairWish::openPanel(int i) {
     disableSceneTouch();
-    menuButtonReady[i] = false;
-    menuButtons[i]->stopAllActions();
+    targets.use(kMenuTargets[i]);
     playEffect("jump_0.mp3", false);
     playEffect("move_sound.mp3", false);
     play(panelTimelines[i], "inComing");
@@ -284,24 +272,14 @@ void GamePlaySceneHairWish::openPanel(int i) {
          [this, i] {
              enableSceneTouch();
              playRewardSounds();
-             if (i == 0) {
-                 cardButtonReady[0] = true;
-                 shake(cardButtons[0].get());
-             } else if (i == 1) {
-                 computerButtonReady = true;
-                 shake(computerButton.get(), 10, 0);
-             } else {
-                 noteReady[0] = true;
-                 shake(notes[0].get());
-             }
+             targets.makeReady(i == 0 ? kPen : i == 1 ? kComputer : kNote);
          }},
     });
 }
 
 void GamePlaySceneHairWish::usePen() {
     disableSceneTouch();
-    cardButtons[0]->stopAllActions();
-    cardButtonReady[0] = false;
+    targets.use(kPen);
     playEffect("move_sound.mp3", false);
     play(panelTimelines[0], "writing");
     playEffect("move_sound.mp3", false);
@@ -311,17 +289,15 @@ void GamePlaySceneHairWish::usePen() {
          [this] {
              stopAllEffect();
              enableSceneTouch();
-             cardButtonReady[1] = true;
              playRewardSounds();
-             shake(cardButtons[1].get());
+             targets.makeReady(kScissors);
          }},
     });
 }
 
 void GamePlaySceneHairWish::useScissors() {
     disableSceneTouch();
-    cardButtons[1]->stopAllActions();
-    cardButtonReady[1] = false;
+    targets.use(kScissors);
     playEffect("move_sound.mp3", false);
     play(panelTimelines[0], "cutting");
     playEffect("move_sound.mp3", false);
@@ -347,9 +323,8 @@ void GamePlaySceneHairWish::useScissors() {
          [this] {
              enableSceneTouch();
              burst(endSceneParticle);
-             menuButtonReady[1] = true;
              playRewardSounds();
-             shake(menuButtons[1].get());
+             targets.makeReady(kMenuTargets[1]);
          }},
     });
 }
@@ -358,7 +333,8 @@ void GamePlaySceneHairWish::showComputerPicture() {
     disableSceneTouch();
     playEffect("move_sound.mp3", false);
     play(panelTimelines[1], "change");
-    computerButton->stopAllActions();
+    // It stays ready through its three pictures; only its wobble stops.
+    targets.stopShaking(kComputer);
     playEffect("move_sound.mp3", false);
     // The gate stays closed until the picture changes, so no other tap can
     // come between: whether this is the last picture is known now.
@@ -370,13 +346,12 @@ void GamePlaySceneHairWish::showComputerPicture() {
              enableSceneTouch();
              if (!last) {
                  ++pictureCount;
-                 shake(computerButton.get(), 10, 0);
+                 targets.shake(kComputer);
                  return;
              }
              playTuneSounds();
              burst(endSceneParticle);
-             computerButtonReady = false;
-             computerButton->stopAllActions();
+             targets.use(kComputer);
          }},
     };
     if (last) {
@@ -384,46 +359,26 @@ void GamePlaySceneHairWish::showComputerPicture() {
                              playEffect("jump_1.mp3", false);
                              play(panelTimelines[1], "outGoing");
                          }});
-        steps.push_back({0.5f, [this] {
-                             menuButtonReady[2] = true;
-                             shake(menuButtons[2].get());
-                         }});
+        steps.push_back({0.5f, [this] { targets.makeReady(kMenuTargets[2]); }});
     }
     runStage(steps);
 }
 
 void GamePlaySceneHairWish::pickUpNote(int k, stage::Touch* touch) {
-    heldNote = k;
-    noteHeld[k] = true;
     // The note's shake goes on: relative moves stack with the finger's.
-    notes[k]->setPosition(notes[k]->getParent()->convertToNodeSpace(touchInDesign(touch)));
+    held.pickUp(touch, kNote + k, {.follower = notes[k].get(), .home = noteHome[k]});
     play(hintTimeline, "indi_4", true);
-    if (moveParticle) {
-        moveParticle->resetSystem();
-        moveParticle->setPosition(touchInLayer(touch));
-    }
-    playEffect("move_sound.mp3", false);
-}
-
-void GamePlaySceneHairWish::dragNote(stage::Touch* touch) {
-    const int k = heldNote;
-    stage::Node* note = notes[k].get();
-    note->setPosition(note->getParent()->convertToNodeSpace(touchInDesign(touch)));
-    const Vec2 layerPoint = touchInLayer(touch);
-    if (moveParticle) moveParticle->setPosition(layerPoint);
-    if (checkCollosion(note, bottom.get())) receiveNote(k, layerPoint);
 }
 
 void GamePlaySceneHairWish::receiveNote(int k, const Vec2& layerPoint) {
-    if (moveParticle) moveParticle->stopSystem();
+    held.drop();
+    targets.use(kNote + k);
     play(hintTimeline, "base");
     price->setTexture(numberedName("purse/blink_", k, ".png"));
     fall->setTexture(numberedName("purse/note_", k, ".png"));
     if (scenEndMiniParticle) scenEndMiniParticle->setPosition(layerPoint);
     burst(scenEndMiniParticle);
     notes[k]->setVisible(false);
-    noteHeld[k] = false;
-    noteReady[k] = false;
     play(panelTimelines[2], "get");
     playEffect("jump_0.mp3", false);
     playTuneSounds();
@@ -434,10 +389,7 @@ void GamePlaySceneHairWish::receiveNote(int k, const Vec2& layerPoint) {
          [this, k] {
              enableSceneTouch();
              burst(endSceneParticle);
-             if (k + 1 < kNotes) {
-                 noteReady[k + 1] = true;
-                 shake(notes[k + 1].get());
-             }
+             if (k + 1 < kNotes) targets.makeReady(kNote + k + 1);
          }},
     };
     // After the last note the closing follows in the same sequence, so its
@@ -445,14 +397,6 @@ void GamePlaySceneHairWish::receiveNote(int k, const Vec2& layerPoint) {
     if (k + 1 == kNotes)
         for (Step& step : closingSteps()) steps.push_back(std::move(step));
     runStage(steps);
-}
-
-void GamePlaySceneHairWish::releaseNote() {
-    playEffect("wrong_tap1.mp3", false);
-    if (moveParticle) moveParticle->stopSystem();
-    noteHeld[heldNote] = false;
-    play(hintTimeline, "base");
-    notes[heldNote]->setPosition(noteHome[heldNote]);
 }
 
 std::vector<GamePlaySceneHairWish::Step> GamePlaySceneHairWish::closingSteps() {
@@ -476,34 +420,28 @@ std::vector<GamePlaySceneHairWish::Step> GamePlaySceneHairWish::closingSteps() {
 
 // ---- touches ----
 
-bool GamePlaySceneHairWish::sceneTouchBegan(stage::Touch* touch, stage::Event*, const Vec2& layerPoint) {
-    const Vec2 point = touchInDesign(touch);
-    if (cakeReady && boxTest(touchLoc.get(), point)) cutCake();
-    if (eatReady && boxTest(touchLoc.get(), point)) eatCake();
-    for (int i = 0; i < kMenuButtons; ++i) {
-        if (menuButtonReady[i] && boxTest(menuButtons[i].get(), point)) openPanel(i);
-        if (noteReady[i] && !noteHeld[i] && hitInLayer(notes[i].get(), layerPoint)) {
-            pickUpNote(i, touch);
-            return true;
-        }
-        if (i < 2 && cardButtonReady[i] && hitInLayer(cardButtons[i].get(), layerPoint)) {
-            if (i == 0)
-                usePen();
-            else
-                useScissors();
-        }
-    }
-    if (computerButtonReady && hitInLayer(computerButton.get(), layerPoint)) showComputerPicture();
+bool GamePlaySceneHairWish::sceneTouchBegan(stage::Touch* touch, stage::Event*, const Vec2&) {
+    const int target = touchedTarget(touch);
+    if (target == kCake) cutCake();
+    if (target == kEat) eatCake();
+    for (int i = 0; i < kMenuButtons; ++i)
+        if (target == kMenuTargets[i]) openPanel(i);
+    if (target == kPen) usePen();
+    if (target == kScissors) useScissors();
+    if (target == kComputer) showComputerPicture();
+    if (target >= kNote && target < kNote + kNotes) pickUpNote(target - kNote, touch);
     // Claimed whether it hit or not.
     return true;
 }
 
 void GamePlaySceneHairWish::onTouchMoved(stage::Touch* touch, stage::Event*) {
-    if (noteHeld[heldNote]) dragNote(touch);
+    if (held.follow(touch) && held.meets(bottom.get())) receiveNote(held.item() - kNote, touchInLayer(touch));
 }
 
-void GamePlaySceneHairWish::onTouchEnded(stage::Touch*, stage::Event*) {
-    if (noteHeld[heldNote]) releaseNote();
+void GamePlaySceneHairWish::onTouchEnded(stage::Touch* touch, stage::Event*) {
+    if (!held.holds(touch)) return;
+    held.returnHome();
+    play(hintTimeline, "base");
 }
 
 // ---- assets ----

@@ -5,9 +5,10 @@
 // scissors), the computer (three wished hairstyles) and the purse (three bank
 // notes dragged into it). The friend's closing message leads to the end panel.
 //
-// Exactly one target is ready at a time; every stage started by a touch
-// closes the touch gate and its last step opens it again. Stages are action
-// sequences on the layer, so their delays are exact.
+// Exactly one target is ready at a time (`targets`, numbered as Target
+// below); every stage started by a touch closes the touch gate and its last
+// step opens it again. Stages are action sequences on the layer, so their
+// delays are exact.
 
 #include <vector>
 
@@ -35,10 +36,6 @@ public:
     // 0, 1 and 3 are part of the story; 2 is prepared but never scheduled.
     void showFriendMessage(int n);
 
-    // The node whose ready flag is set; a note is dragged onto "bottom" of the purse.
-    stage::Node* nextTarget() const override;
-    stage::Node* dropTargetFor(const stage::Node* target) const override;
-
 protected:
     friend class SceneFactory;
     GamePlaySceneHairWish();
@@ -51,6 +48,11 @@ protected:
     void onTouchEnded(stage::Touch* touch, stage::Event* event) override;
 
 private:
+    // The story's targets, in story order; notes are dragged onto "bottom" of the purse.
+    enum Target : int { kCake, kEat, kCardMenu, kPen, kScissors, kComputerMenu, kComputer, kPurseMenu, kNote };
+    // Menu button i opens panel i.
+    static constexpr Target kMenuTargets[kMenuButtons] = {kCardMenu, kComputerMenu, kPurseMenu};
+
     static const SceneNodes& nodes();
 
     // The stages, in story order.
@@ -61,13 +63,10 @@ private:
     void useScissors();
     void showComputerPicture();
     void pickUpNote(int k, stage::Touch* touch);
-    void dragNote(stage::Touch* touch);
     void receiveNote(int k, const stage::Vec2& layerPoint);
-    void releaseNote();
     std::vector<Step> closingSteps();
 
     void startFriendBreathing();
-    void shake(stage::Node* node, float dx = 0, float dy = 10);
 
     // --- nodes of "hairWish.csb" (declared in nodes()) ---
     stage::RefPtr<stage::Node> friendNode, friendBlink, touchLoc;
@@ -87,14 +86,6 @@ private:
     stage::RefPtr<stage::Sprite> pop;
 
     // --- scene state (all cleared at creation) ---
-    bool cakeReady = false;
-    bool eatReady = false;
-    bool menuButtonReady[kMenuButtons] = {};
-    bool cardButtonReady[2] = {};
-    bool computerButtonReady = false;
-    bool noteReady[kNotes] = {};
-    bool noteHeld[kNotes] = {};
-    int heldNote = 0;
     int pictureCount = 0;
     stage::Vec2 noteHome[kNotes];
 };

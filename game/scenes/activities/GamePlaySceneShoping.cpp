@@ -34,8 +34,7 @@ constexpr float kCoinHintDelay = 1.0f;
 constexpr float kAfterCoin = 1.0f;
 constexpr float kPriceDelay = 0.3f;
 constexpr float kCoinBackDuration = 0.1f;
-const Vec2 kCoinBob{0, 14};
-constexpr float kCoinBobDuration = 0.3f;
+constexpr ReadyTargets::Shake kCoinBob{0, 14, 0.3f};
 const Vec2 kCoinBurstPoint{420, 527};
 
 }  // namespace
@@ -89,6 +88,10 @@ bool GamePlaySceneShoping::initSceneNodes() {
         dragSprite->setVisible(false);
         addChild(dragSprite.get(), 10);
     }
+
+    for (int i = 0; i < kItemCount; ++i) targets.add(i, {.node = shelfItems[i].get(), .drop = dropZone.get()});
+    for (int i = 0; i < kCoinCount; ++i)
+        targets.add(kFirstCoin + i, {.node = coins[i].get(), .shake = kCoinBob, .drop = coinSlot.get()});
     return true;
 }
 
@@ -115,7 +118,7 @@ void GamePlaySceneShoping::announceItem(int i) {
     if (ideaItem) ideaItem->setTexture(itemPicture(i));
     playEffect("thought_bubble.mp3", false);
     play(princessTimeline, "getIdea");
-    itemWanted[i] = true;
+    targets.makeReady(i);
     if (indiParticle && shelfItems[i]) {
         indiParticle->setPosition(shelfItems[i]->getPosition());
         indiParticle->resetSystem();
@@ -170,15 +173,10 @@ void GamePlaySceneShoping::arriveAtCheckout() {
     steps.push_back(stage::DelayTime::create(kCoinHintDelay));
     steps.push_back(stage::CallFunc::create([this] {
         play(coinPanelTimeline, "indication_0", true);
-        coinEnabled[0] = true;
-        bobCoin(0);
+        targets.makeReady(kFirstCoin);
     }));
     stage::Node* counter = itemsOnCounter ? itemsOnCounter.get() : static_cast<stage::Node*>(this);
     counter->runAction(stage::Sequence::create(steps));
-}
-
-void GamePlaySceneShoping::bobCoin(int i) {
-    if (validCoin(i)) shakeNodeEase(coins[i].get(), kCoinBob.x, kCoinBob.y, kCoinBobDuration);
 }
 
 void GamePlaySceneShoping::afterCoinInserted(int i) {
@@ -187,8 +185,7 @@ void GamePlaySceneShoping::afterCoinInserted(int i) {
         littleExpParticle->resetSystem();
     }
     if (i + 1 < kCoinCount) {
-        coinEnabled[i + 1] = true;
-        bobCoin(i + 1);
+        targets.makeReady(kFirstCoin + i + 1);
         return;
     }
     if (!priceNode) {
@@ -211,71 +208,54 @@ void GamePlaySceneShoping::finishShopping() { handOffToEndPanel(); }
 
 // ---- touches ----
 
-bool GamePlaySceneShoping::sceneTouchBegan(stage::Touch*, stage::Event*, const Vec2& layerPoint) {
-    // Items and coins interleave: item 0, coin 0, item 1, coin 1, item 2, coin 2, item 3 … item 11.
-    for (int i = 0; i < kItemCount; ++i) {
-        if (pickItem(i, layerPoint)) return true;
-        if (i < kCoinCount && pickCoin(i, layerPoint)) return true;
-    }
-    return false;
+bool GamePlaySceneShoping::sceneTouchBegan(stage::Touch* touch, stage::Event*, const Vec2&) {
+    const int target = touchedTarget(touch);
+    if (target < 0) return false;
+    if (target < kFirstCoin)
+        pickItem(target, touch);
+    else
+        pickCoin(target - kFirstCoin, touch);
+    return true;
 }
 
-bool GamePlaySceneShoping::pickItem(int i, const Vec2& layerPoint) {
+void GamePlaySceneShoping::pickItem(int i, stage::Touch* touch) {
     stage::Node* item = shelfItems[i].get();
-    if (!item || itemDragging[i] || !itemWanted[i] || !hitInLayer(item, layerPoint)) return false;
     if (i == 0) play(coinPanelTimeline, "indication", true);  // the drag hint, for the first item only
-    item->setVisible(false);
-    if (dragSprite) {
-        dragSprite->setTexture(itemPicture(i));
-        dragSprite->setVisible(true);
-        dragSprite->setPosition(layerPoint);
-    }
+    // A picture of the item follows the finger; the item itself waits on the shelf, hidden.
+    if (dragSprite) dragSprite->setTexture(itemPicture(i));
+    HeldItem::Carry carry{.follower = item, .home = item->getPosition()};
+    if (dragSprite) carry = {.follower = dragSprite.get(), .source = item};
     if (indiParticle) indiParticle->stopSystem();
-    itemDragging[i] = true;
-    currentItem = i;
-    if (moveParticle) {
-        moveParticle->setPosition(layerPoint);
-        moveParticle->resetSystem();
-    }
-    playEffect("move_sound.mp3", false);
-    return true;
+    held.pickUp(touch, i, std::move(carry));
 }
 
-bool GamePlaySceneShoping::pickCoin(int i, const Vec2& layerPoint) {
-    stage::Node* coin = coins[i].get();
-    if (!coin || coinDragging[i] || !coinEnabled[i] || !hitInLayer(coin, layerPoint)) return false;
-    currentCoin = i;
-    coinDragging[i] = true;
-    coin->stopAllActions();
+void GamePlaySceneShoping::pickCoin(int i, stage::Touch* touch) {
+    targets.stopShaking(kFirstCoin + i);
     play(coinPanelTimeline, "base_0", true);
-    if (moveParticle) {
-        moveParticle->setPosition(layerPoint);
-        moveParticle->resetSystem();
-    }
-    playEffect("move_sound.mp3", false);
-    return true;
+    held.pickUp(touch, kFirstCoin + i,
+                {.follower = coins[i].get(),
+                 .home = coinHome[i],
+                 .homeTime = kCoinBackDuration,
+                 .atHome = [this, i] { targets.shake(kFirstCoin + i); },
+                 .toFinger = false});
 }
 
 void GamePlaySceneShoping::onTouchMoved(stage::Touch* touch, stage::Event*) {
-    const Vec2 point = touchInLayer(touch);
-    if (itemDragging[currentItem])
-        dragItem(point);
-    else if (coinDragging[currentCoin])
-        dragCoin(point);
-}
-
-void GamePlaySceneShoping::dragItem(const Vec2& layerPoint) {
-    if (dragSprite) dragSprite->setPosition(layerPoint);
-    if (moveParticle) moveParticle->setPosition(layerPoint);
-    if (hitInLayer(dropZone.get(), layerPoint)) placeItem(currentItem);
+    if (!held.follow(touch)) return;
+    // Dropped as soon as the finger is over the basket or the slot.
+    const int target = held.item();
+    if (!hitInLayer(targets.dropFor(targets.node(target)), touchInLayer(touch))) return;
+    if (target < kFirstCoin)
+        placeItem(target);
+    else
+        payCoin(target - kFirstCoin);
 }
 
 void GamePlaySceneShoping::placeItem(int i) {
     play(coinPanelTimeline, "base", true);
+    held.drop();
     if (dragSprite) dragSprite->setVisible(false);
-    if (moveParticle) moveParticle->stopSystem();
-    itemDragging[i] = false;
-    itemWanted[i] = false;
+    targets.use(i);
     playTuneSounds();
     disableSceneTouch();
     playEffect("jump_0.mp3", false);
@@ -304,83 +284,41 @@ void GamePlaySceneShoping::placeItem(int i) {
     }));
 }
 
-void GamePlaySceneShoping::dragCoin(const Vec2& layerPoint) {
-    stage::Node* coin = coins[currentCoin].get();
-    if (coin) coin->setPosition(inParentSpace(coin, layerPoint));
-    if (moveParticle) moveParticle->setPosition(layerPoint);
-    if (hitInLayer(coinSlot.get(), layerPoint)) payCoin(currentCoin);
-}
-
 void GamePlaySceneShoping::payCoin(int i) {
-    if (moveParticle) moveParticle->stopSystem();
+    held.drop();
     if (coins[i]) coins[i]->setVisible(false);
-    coinDragging[i] = false;
-    coinEnabled[i] = false;
+    targets.use(kFirstCoin + i);
     play(coinPanelTimeline, "getCoin");
     playEffect("itemS.mp3", false);
     runStage({{kAfterCoin, [this, i] { afterCoinInserted(i); }}});
 }
 
-void GamePlaySceneShoping::onTouchEnded(stage::Touch*, stage::Event*) {
-    if (itemDragging[currentItem])
-        returnItem(currentItem);
-    else if (coinDragging[currentCoin])
-        returnCoin(currentCoin);
-}
-
-void GamePlaySceneShoping::returnItem(int i) {
-    playEffect("wrong_tap1.mp3", false);
-    itemDragging[i] = false;
+void GamePlaySceneShoping::onTouchEnded(stage::Touch* touch, stage::Event*) {
+    if (!held.holds(touch)) return;
+    // Short of the basket or the slot: back home, still wanted.
+    const int target = held.item();
+    held.returnHome();
+    if (target >= kFirstCoin) {
+        if (target == kFirstCoin) play(coinPanelTimeline, "indication_0", true);
+        return;
+    }
     play(coinPanelTimeline, "base", true);
-    if (indiParticle && shelfItems[i]) {
-        indiParticle->setPosition(shelfItems[i]->getPosition());
+    if (indiParticle && shelfItems[target]) {
+        indiParticle->setPosition(shelfItems[target]->getPosition());
         indiParticle->resetSystem();
     }
-    if (dragSprite) dragSprite->setVisible(false);
-    if (moveParticle) moveParticle->stopSystem();
-    if (shelfItems[i]) shelfItems[i]->setVisible(true);
-}
-
-void GamePlaySceneShoping::returnCoin(int i) {
-    playEffect("wrong_tap1.mp3", false);
-    coinDragging[i] = false;
-    if (i == 0) play(coinPanelTimeline, "indication_0", true);
-    if (moveParticle) moveParticle->stopSystem();
-    stage::Node* coin = coins[i].get();
-    if (!coin) return;
-    coin->runAction(stage::Sequence::create({
-        stage::MoveTo::create(kCoinBackDuration, coinHome[i]),
-        stage::CallFunc::create([this, i] { bobCoin(i); }),
-    }));
 }
 
 // ---- what a player would touch now ----
 
-stage::Node* GamePlaySceneShoping::nextTarget() const {
-    if (const int item = wantedItem(); item >= 0) return shelfItems[item].get();
-    if (const int coin = enabledCoin(); coin >= 0) return coins[coin].get();
-    return nullptr;
-}
-
-stage::Node* GamePlaySceneShoping::dropTargetFor(const stage::Node* target) const {
-    if (!target) return nullptr;
-    for (const stage::RefPtr<stage::Node>& item : shelfItems)
-        if (target == item.get()) return dropZone.get();
-    for (const stage::RefPtr<stage::Node>& coin : coins)
-        if (target == coin.get()) return coinSlot.get();
-    return nullptr;
-}
-
 int GamePlaySceneShoping::wantedItem() const {
-    for (int i = 0; i < kItemCount; ++i)
-        if (itemWanted[i] && !itemDragging[i]) return i;
-    return -1;
+    const int target = targets.firstReady(held.item());
+    return target >= 0 && target < kFirstCoin ? target : -1;
 }
 
 int GamePlaySceneShoping::enabledCoin() const {
-    for (int i = 0; i < kCoinCount; ++i)
-        if (coinEnabled[i] && !coinDragging[i]) return i;
-    return -1;
+    const int target = targets.firstReady(held.item());
+    return target >= kFirstCoin ? target - kFirstCoin : -1;
 }
 
 // ---- assets ----

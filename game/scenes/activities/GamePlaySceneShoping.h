@@ -51,20 +51,15 @@ public:
     // The end panel (number 2).
     void finishShopping();
 
-    // The wanted shelf item, dragged into the drop zone, or the ready coin,
-    // dragged into the slot.
-    stage::Node* nextTarget() const override;
-    stage::Node* dropTargetFor(const stage::Node* target) const override;
-
     // --- for tests ---
     // The item the princess wants now and that no finger holds; -1 when none.
     int wantedItem() const;
     // The coin that may be picked up now; -1 when none.
     int enabledCoin() const;
-    bool isItemWanted(int i) const { return validItem(i) && itemWanted[i]; }
-    bool isItemDragging(int i) const { return validItem(i) && itemDragging[i]; }
-    bool isCoinEnabled(int i) const { return validCoin(i) && coinEnabled[i]; }
-    bool isCoinDragging(int i) const { return validCoin(i) && coinDragging[i]; }
+    bool isItemWanted(int i) const { return validItem(i) && targets.isReady(i); }
+    bool isItemDragging(int i) const { return validItem(i) && held.isHeld(i); }
+    bool isCoinEnabled(int i) const { return validCoin(i) && targets.isReady(kFirstCoin + i); }
+    bool isCoinDragging(int i) const { return validCoin(i) && held.isHeld(kFirstCoin + i); }
     stage::Node* getShelfItem(int i) const { return validItem(i) ? shelfItems[i].get() : nullptr; }
     stage::Node* getCarriedItem(int i) const { return validItem(i) ? carriedItems[i].get() : nullptr; }
     stage::Node* getCoin(int i) const { return validCoin(i) ? coins[i].get() : nullptr; }
@@ -100,27 +95,20 @@ protected:
     void onTouchEnded(stage::Touch* touch, stage::Event* event) override;
 
 private:
+    // Targets: shelf item i is target i, dragged into the basket; coin i is
+    // target kFirstCoin + i, dragged into the slot. One is ready at a time.
+    static constexpr int kFirstCoin = kItemCount;
+
     static const SceneNodes& nodes();
     static bool validItem(int i) { return i >= 0 && i < kItemCount; }
     static bool validCoin(int i) { return i >= 0 && i < kCoinCount; }
 
-    bool pickItem(int i, const stage::Vec2& layerPoint);
-    bool pickCoin(int i, const stage::Vec2& layerPoint);
-    void dragItem(const stage::Vec2& layerPoint);
-    void dragCoin(const stage::Vec2& layerPoint);
+    void pickItem(int i, stage::Touch* touch);
+    void pickCoin(int i, stage::Touch* touch);
     void placeItem(int i);
     void payCoin(int i);
-    void returnItem(int i);
-    void returnCoin(int i);
     void startWalk(const char* shopAnimation, bool whoosh, std::function<void()> arrived);
-    void bobCoin(int i);
 
-    bool itemWanted[kItemCount] = {};
-    bool itemDragging[kItemCount] = {};
-    bool coinEnabled[kCoinCount] = {};
-    bool coinDragging[kCoinCount] = {};
-    int currentItem = 0;
-    int currentCoin = 0;
     stage::Vec2 coinHome[kCoinCount];
     stage::Vec2 fallItemHome;
     stage::RefPtr<stage::Sprite> dragSprite;
