@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: setup configure build play test desktop screenshots bench clean
+.PHONY: setup configure build play test desktop screenshots promotion-screenshots bench clean
 
 setup:
 	@bash scripts/setup
@@ -40,6 +40,20 @@ screenshots: setup configure
 	$(BUILD)/tools/play/velvetcrest-play --no-photo --quiet --screenshot-dir out/screenshots \
 	  --screenshot-at 9.6 --screenshot-at 13 --screenshot-at 40 --screenshot-at 80.6 \
 	  --screenshot-at 100 --screenshot-at 129.1
+
+# The promotion forms with the sample promotion folder served on 127.0.0.1:
+# the main menu's promotion picture, the thumbnail sheet (two cells), the exit
+# dialog with two promoted apps; the trace shows the store page opened.
+PROMOTION_PORT ?= 18080
+promotion-screenshots: setup configure
+	cmake --build $(BUILD) -j $(JOBS) --target velvetcrest-play velvetcrest_pack velvetcrest_promotion_sample
+	@mkdir -p out/promotion
+	@python3 -m http.server $(PROMOTION_PORT) --bind 127.0.0.1 -d $(BUILD)/promotion-sample >/dev/null 2>&1 & \
+	  server=$$!; sleep 1; \
+	  $(BUILD)/tools/play/velvetcrest-play --no-photo --quiet --promotion-server http://127.0.0.1:$(PROMOTION_PORT) \
+	    --replay tools/play/tests/fixtures/promotion_menu.json --trace out/promotion/trace.jsonl \
+	    --screenshot-dir out/promotion --screenshot-at 11 --screenshot-at 13 --screenshot-at 13.7 \
+	    --screenshot-at 15.5; status=$$?; kill $$server; exit $$status
 
 bench: setup
 	cmake -S . -B $(BUILD)-release -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)

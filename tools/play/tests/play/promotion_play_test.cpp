@@ -75,6 +75,24 @@ TEST(PromotionPlay, ARecordedRunWithAPromotionServerReplaysToItsOwnTrace) {
     EXPECT_TRUE(has(recorded, "\"scene\":\"MainMenu\""));
 }
 
+TEST(PromotionPlay, ThePromotedAppsOfTheExitDialogOpenTheirStorePages) {
+    // The main menu's promotion picture is closed with its cross, the back
+    // key opens the exit dialog, and its first promoted app is tapped.
+    LocalHttpServer server(sampleFolder());
+    vcplay::TemporaryFolder dir;
+    const std::string trace = dir.path() + "/t.jsonl";
+    ASSERT_EQ(play("--replay " + std::string(VC_PLAY_FIXTURES) + "/promotion_menu.json --trace " + trace +
+                   " --promotion-server " + server.url("")),
+              0);
+    const std::string t = readFile(trace);
+    // The row of the dialog is random: either one's first app.
+    EXPECT_TRUE(has(t, "\"event\":\"url\",\"url\":\"market://details?id=com.brightloom.PonyCare\"") ||
+                has(t, "\"event\":\"url\",\"url\":\"market://details?id=com.brightloom.PetVet\""))
+        << t;
+    // The promotion picture was up before its cross closed it.
+    EXPECT_TRUE(has(t, "\"key\":\"isAdShowing\",\"value\":true"));
+}
+
 TEST(PromotionPlay, AServerThatIsGoneChangesNeitherTheTimingNorTheWay) {
     std::string gone;
     {
