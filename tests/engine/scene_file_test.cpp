@@ -165,6 +165,33 @@ TEST_F(SceneFileTest, AChainOfInstancesTooLongStopsWithAnEmptyNode) {
     EXPECT_TRUE(vc_test::ContentWorld::linesWith("instances itself").empty());
 }
 
+// Seven files, each instancing the next ten times, would build a million
+// nodes: the tree is refused, whole, with one line; a thousand still build.
+TEST_F(SceneFileTest, ATreeOfTooManyNodesOnceInstancedIsRefused) {
+    const std::string folder = content.world().writablePath() + "fan/";
+    for (int level = 0; level < 7; ++level) {
+        std::string children;
+        for (int k = 0; k < 10; ++k)
+            children += std::string(k ? "," : "") + R"({"type": "instance", "name": "i)" + std::to_string(k) +
+                        R"(", "file": "fan_)" + std::to_string(level + 1) + R"(.csb"})";
+        vc_test::writeFile(folder + "fan_" + std::to_string(level) + ".csb",
+                           R"({"root": {"children": [)" + children + "]}}");
+    }
+    vc_test::writeFile(folder + "fan_7.csb", R"({"root": {"name": "leaf"}})");
+    stage::FileUtils::getInstance()->addSearchPath(folder);
+
+    EXPECT_EQ(SceneFile::createNode("fan_0.csb"), nullptr);
+    EXPECT_EQ(vc_test::ContentWorld::linesWith("fan_0.csb\" makes more than 20000 nodes").size(), 1u);
+    SceneFile::Contents contents;
+    std::string error;
+    EXPECT_FALSE(SceneFile::describe("fan_0.csb", contents, error));
+    EXPECT_NE(error.find("more than 20000 nodes"), std::string::npos) << error;
+
+    Node* thousand = SceneFile::createNode("fan_4.csb");  // 1 + 10 + 100 + 1000 nodes
+    ASSERT_NE(thousand, nullptr);
+    EXPECT_NE(findPath(thousand, "i9/i9/i0"), nullptr);
+}
+
 TEST_F(SceneFileTest, EveryLoadIsAnIndependentTree) {
     Node* first = SceneFile::createNode("room.csb");
     Node* second = SceneFile::createNode("room.csb");

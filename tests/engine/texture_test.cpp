@@ -1,6 +1,10 @@
 // PNG decoding into premultiplied RGBA8, and the texture cache.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -278,6 +282,99 @@ TEST_F(TextureCacheTest, UnusedTexturesGoWhileHeldOnesStay) {
     EXPECT_EQ(held->getPixels(), (Bytes{1, 2, 3, 255}));
     held.reset();
     EXPECT_TRUE(weakB.expired());
+}
+
+// A PNG file of some 70 bytes whose header claims 16384 x 16384 pixels: the
+// header, a little compressed data, the end.
+std::string hugeHeaderPng() {
+    auto chunk = [](const char* type, const Bytes& data) {
+        std::string out;
+        for (int shift = 24; shift >= 0; shift -= 8) out += char((data.size() >> shift) & 0xff);
+        std::string body = std::string(type, 4) + std::string(data.begin(), data.end());
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()));
+        out += body;
+        for (int shift = 24; shift >= 0; shift -= 8) out += char((crc >> shift) & 0xff);
+        return out;
+    };
+    const Bytes header = {0, 0, 0x40, 0, 0, 0, 0x40, 0, 8, PNG_COLOR_TYPE_RGBA, 0, 0, 0};
+    Bytes zeros(64, 0), packed(128);
+    uLongf packedSize = packed.size();
+    compress(packed.data(), &packedSize, zeros.data(), zeros.size());
+    packed.resize(packedSize);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", {});
+}
+
+// The peak resident memory of this process so far, in bytes.
+std::size_t peakResidentBytes() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    std::size_t kib = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %zu kB", &kib) == 1) break;
+    std::fclose(f);
+    return kib * 1024;
+}
+
+// Runs `body` in a child process (its peak memory starts afresh) and gives
+// what it reports; "" when it exits 0 without a word.
+template <class Body> std::string inChildProcess(Body body) {
+    int out[2];
+    if (::pipe(out) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        const std::string report = body();
+        if (!report.empty()) (void)!::write(out[1], report.data(), report.size());
+        ::_exit(report.empty() ? 0 : 1);
+    }
+    ::close(out[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) report.append(buffer, std::size_t(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status)) return "the child died (signal " + std::to_string(WTERMSIG(status)) + ")";
+    return report;
+}
+
+TEST_F(TextureCacheTest, HeadersClaimingHugePicturesAreRefusedWithinAFewMegabytes) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 4; ++i) {
+        names.push_back("huge/" + std::to_string(i) + ".png");
+        vc_test::writeFile(dir / names.back(), hugeHeaderPng());
+    }
+    ASSERT_LT(std::filesystem::file_size(dir / names[0]), 80u);
+    const std::string report = inChildProcess([&]() -> std::string {
+        std::string failures;
+        if (Texture2D::createFromPngFile(dir / names[0])) failures += "a texture was made; ";
+        if (vc_test::countLogLinesWith("16384 x 16384 pixels, more than") != 1)
+            for (const std::string& line : Log::lines()) failures += "no line with the size: " + line + "; ";
+        cache.preload(names);
+        for (const std::string& name : names)
+            if (cache.addImage(name)) failures += name + " was loaded; ";
+        const std::size_t peak = peakResidentBytes();
+        if (peak >= std::size_t(200) << 20) failures += "peak memory " + std::to_string(peak >> 20) + " MiB";
+        return failures;
+    });
+    EXPECT_EQ(report, "");
+}
+
+// What one preload decodes is capped; the pictures past the cap still load,
+// one at a time, when they are asked for.
+TEST_F(TextureCacheTest, APreloadHoldsAtMostItsBudgetAndLeavesTheRestForLater) {
+    std::vector<std::string> names;
+    writePng(dir / "big.png", {2048, 2048, PNG_COLOR_TYPE_RGBA, 8, Bytes(std::size_t(2048) * 2048 * 4, 200)});
+    for (int i = 0; i < 9; ++i) {  // 16 MiB decoded each
+        names.push_back("big/" + std::to_string(i) + ".png");
+        std::filesystem::create_directories(dir / "big");
+        std::filesystem::copy_file(dir / "big.png", dir / names.back());
+    }
+    cache.preload(names);
+    EXPECT_EQ(cache.size(), 8u);  // 128 MiB
+    for (const std::string& name : names) EXPECT_NE(cache.addImage(name), nullptr) << name;
+    EXPECT_EQ(cache.size(), 9u);
 }
 
 }  // namespace

@@ -28,9 +28,27 @@ struct PngError {
 
 void onPngWarning(png_structp, png_const_charp) {}
 
+// Where libpng reads from: an open file or bytes in memory.
+struct PngInput {
+    std::FILE* file = nullptr;
+    const png_byte* data = nullptr;
+    std::size_t size = 0, offset = 0;
+};
+
+void readInput(png_structp png, png_bytep out, png_size_t length) {
+    auto* in = static_cast<PngInput*>(png_get_io_ptr(png));
+    if (in->file) {
+        if (std::fread(out, 1, length, in->file) != length) png_error(png, "the file ends early or cannot be read");
+        return;
+    }
+    if (length > in->size - in->offset) png_error(png, "the data ends early");
+    std::memcpy(out, in->data + in->offset, length);
+    in->offset += length;
+}
+
 // Decodes into `pixels` (straight RGBA8). Only trivially destructible locals
 // live in this frame: a libpng error longjmps back into it.
-bool decodePng(std::FILE* file, png_uint_32 maxSide, png_uint_32& width, png_uint_32& height,
+bool decodePng(PngInput& input, png_uint_32 maxSide, const PixelBudget* admit, png_uint_32& width, png_uint_32& height,
                std::vector<std::uint8_t>& pixels, std::vector<png_bytep>& rows, PngError& err) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &err, onPngError, onPngWarning);
     if (!png) {
@@ -47,9 +65,26 @@ bool decodePng(std::FILE* file, png_uint_32 maxSide, png_uint_32& width, png_uin
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    png_init_io(png, file);
+    png_set_read_fn(png, &input, readInput);
     png_set_user_limits(png, maxSide, maxSide);
     png_read_info(png, info);
+
+    // The header decides whether the pixels may be taken at all.
+    width = png_get_image_width(png, info);
+    height = png_get_image_height(png, info);
+    const std::size_t pixelCount = std::size_t(width) * height;
+    if (pixelCount > kMaxPicturePixels) {
+        std::snprintf(err.message, sizeof err.message, "%u x %u pixels, more than the %zu a picture may have",
+                      unsigned(width), unsigned(height), kMaxPicturePixels);
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    if (admit && *admit && !(*admit)(pixelCount * 4)) {
+        std::snprintf(err.message, sizeof err.message, "%u x %u pixels, over the budget", unsigned(width),
+                      unsigned(height));
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
 
     // Every colour type and bit depth becomes 8-bit RGBA.
     int colorType = png_get_color_type(png, info);
@@ -64,15 +99,30 @@ bool decodePng(std::FILE* file, png_uint_32 maxSide, png_uint_32& width, png_uin
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
-    width = png_get_image_width(png, info);
-    height = png_get_image_height(png, info);
     if (png_get_rowbytes(png, info) != std::size_t(width) * 4) png_error(png, "unexpected pixel layout");
-    pixels.resize(std::size_t(width) * height * 4);
+    pixels.resize(pixelCount * 4);
     rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y) rows[y] = pixels.data() + std::size_t(y) * width * 4;
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+bool decode(PngInput& input, const std::string& name, DecodedPicture& out, std::string& why, int maxSide,
+            const PixelBudget* admit) {
+    png_uint_32 width = 0, height = 0;
+    std::vector<png_bytep> rows;
+    PngError err;
+    const png_uint_32 side = maxSide > 0 ? std::min(png_uint_32(maxSide), kMaxSide) : kMaxSide;
+    if (!decodePng(input, side, admit, width, height, out.rgba, rows, err)) {
+        out = DecodedPicture();  // what a failed decode took goes at once
+        why = "cannot decode \"" + name + "\" (" + err.message + ")";
+        return false;
+    }
+    out.width = int(width);
+    out.height = int(height);
+    premultiplyRgba(out.rgba);
     return true;
 }
 
@@ -86,7 +136,9 @@ void premultiplyRgba(std::vector<std::uint8_t>& rgba) {
     }
 }
 
-bool decodePngFile(const std::string& fullPath, DecodedPicture& out, std::string& why, int maxSide) {
+bool decodePngFile(const std::string& fullPath, DecodedPicture& out, std::string& why, int maxSide,
+                   const PixelBudget& admit) {
+    out = DecodedPicture();
     std::FILE* file = std::fopen(fullPath.c_str(), "rb");
     if (!file) {
         // Runs on worker threads: std::strerror may share a buffer.
@@ -102,20 +154,24 @@ bool decodePngFile(const std::string& fullPath, DecodedPicture& out, std::string
         return false;
     }
     std::rewind(file);
-    png_uint_32 width = 0, height = 0;
-    std::vector<png_bytep> rows;
-    PngError err;
-    const png_uint_32 side = maxSide > 0 ? std::min(png_uint_32(maxSide), kMaxSide) : kMaxSide;
-    const bool ok = decodePng(file, side, width, height, out.rgba, rows, err);
+    PngInput input;
+    input.file = file;
+    const bool ok = decode(input, fullPath, out, why, maxSide, &admit);
     std::fclose(file);
-    if (!ok) {
-        why = "cannot decode \"" + fullPath + "\" (" + err.message + ")";
+    return ok;
+}
+
+bool decodePngBytes(const void* data, std::size_t size, const std::string& name, DecodedPicture& out,
+                    std::string& why) {
+    out = DecodedPicture();
+    if (size < 8 || png_sig_cmp(static_cast<png_const_bytep>(data), 0, 8) != 0) {
+        why = "\"" + name + "\" is not a PNG file";
         return false;
     }
-    out.width = int(width);
-    out.height = int(height);
-    premultiplyRgba(out.rgba);
-    return true;
+    PngInput input;
+    input.data = static_cast<const png_byte*>(data);
+    input.size = size;
+    return decode(input, name, out, why, 0, nullptr);
 }
 
 }  // namespace stage

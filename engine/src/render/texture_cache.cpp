@@ -18,6 +18,9 @@ namespace stage {
 namespace {
 // Enough to share a scene's pictures over a phone's big cores.
 constexpr unsigned kMaxDecoders = 4;
+// What one preload may hold decoded at once: 54 full-window pictures. The
+// pictures beyond it are left to addImage, which decodes them one at a time.
+constexpr std::size_t kMaxPreloadBytes = std::size_t(128) << 20;
 
 // The cores this process may run on (not every core of the machine).
 unsigned usableCores() {
@@ -61,10 +64,26 @@ void TextureCache::preload(const std::vector<std::string>& files) {
     };
     std::vector<Slot> slots(queue.size());
     std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> held{0};  // bytes taken by the pictures decoded or decoding
+    auto reserve = [&held](std::size_t bytes) {
+        std::size_t now = held.load();
+        do {
+            if (bytes > kMaxPreloadBytes - now) return false;
+        } while (!held.compare_exchange_weak(now, now + bytes));
+        return true;
+    };
     auto decode = [&] {
         std::string why;
-        for (std::size_t i = next++; i < queue.size(); i = next++)
-            slots[i].ok = decodePngFile(queue[i].second, slots[i].picture, why);
+        for (std::size_t i = next++; i < queue.size(); i = next++) {
+            std::size_t reserved = 0;
+            const PixelBudget admit = [&](std::size_t bytes) {
+                if (!reserve(bytes)) return false;
+                reserved = bytes;
+                return true;
+            };
+            slots[i].ok = decodePngFile(queue[i].second, slots[i].picture, why, 0, admit);
+            if (!slots[i].ok) held -= reserved;  // a failed decode holds nothing
+        }
     };
     const std::size_t helpers = std::min<std::size_t>({usableCores(), kMaxDecoders, queue.size()}) - 1;
     std::vector<std::thread> workers;

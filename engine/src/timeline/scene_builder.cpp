@@ -1,7 +1,9 @@
 #include "timeline/scene_builder.h"
 
 #include <algorithm>
+#include <memory>
 #include <set>
+#include <unordered_map>
 
 #include "stage/director/director.h"
 #include "stage/particles/particle_system.h"
@@ -49,10 +51,45 @@ void collectPictures(const SceneDocument& doc, std::set<std::string>& visited, s
     }
 }
 
+// The nodes a tree of `doc` has once its instances are built, counted the
+// way build() makes them; counting stops once past `room` (ten files of ten
+// instances each would make 10^10). Each file is looked up once.
+struct NodeCounter {
+    std::vector<std::string> building;
+    std::unordered_map<std::string, std::shared_ptr<const SceneDocument>> files;
+
+    std::size_t count(const SceneDocument& doc, std::size_t room) {
+        building.push_back(doc.name);
+        std::size_t total = 0;
+        for (const NodeSpec& spec : doc.nodes) {
+            if (total > room) break;
+            if (spec.type != NodeSpec::Type::Instance) {
+                ++total;
+                continue;
+            }
+            auto found = files.find(spec.file);
+            if (found == files.end()) found = files.emplace(spec.file, loadSceneDocument(spec.file)).first;
+            const SceneDocument* inner = found->second.get();
+            const bool builtInPlace = inner && building.size() < kMaxInstanceDepth &&
+                                      std::find(building.begin(), building.end(), inner->name) == building.end();
+            total += builtInPlace ? count(*inner, room - total) : 1;  // else an empty node
+        }
+        building.pop_back();
+        return total;
+    }
+};
+
 }  // namespace
+
+std::size_t SceneBuilder::nodeCount(const SceneDocument& doc) { return NodeCounter{}.count(doc, kMaxNodes); }
 
 Node* SceneBuilder::build(const SceneDocument& doc) {
     if (building_.empty()) {
+        if (nodeCount(doc) > kMaxNodes) {
+            log("scene file \"%s\" makes more than %zu nodes once its instances are built; not loaded",
+                doc.name.c_str(), kMaxNodes);
+            return nullptr;
+        }
         // Decoding the pictures is most of the cost of a big tree: done for
         // the whole tree at once, on several threads.
         std::set<std::string> visited, pictures;

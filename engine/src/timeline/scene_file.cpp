@@ -92,6 +92,11 @@ bool SceneFile::describe(const std::string& file, Contents& out, std::string& er
     out = Contents{};
     auto doc = loadSceneDocument(file, &error);
     if (!doc) return false;
+    if (SceneBuilder::nodeCount(*doc) > SceneBuilder::kMaxNodes) {
+        error = "scene file \"" + file + "\" makes more than " + std::to_string(SceneBuilder::kMaxNodes) +
+                " nodes once its instances are built";
+        return false;
+    }
     Describer d(out);
     d.add(*doc, "");
     for (const auto& [name, range] : doc->timeline->animations) out.animations.push_back(name);

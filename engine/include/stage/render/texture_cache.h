@@ -16,8 +16,9 @@ public:
     Texture2D* addImage(const std::string& file);
     // Decodes the pictures of `files` that exist and are not cached yet on a
     // few worker threads at once, and caches them, so that the addImage calls
-    // that follow find them. Missing or undecodable files are left to
-    // addImage, which logs them as usual.
+    // that follow find them. Missing or undecodable files, and the pictures
+    // beyond what one preload may hold (128 MiB decoded), are left to
+    // addImage, which decodes them one at a time and logs failures as usual.
     void preload(const std::vector<std::string>& files);
     // The cached texture for a file without loading it; null when not cached.
     Texture2D* getTextureForKey(const std::string& file) const;
