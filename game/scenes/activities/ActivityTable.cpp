@@ -1,7 +1,9 @@
 #include "scenes/activities/ActivityTable.h"
 
 #include "autoplay/activities/ActivityAutoplayer.h"
+#include "autoplay/activities/HairStyleAutoplayer.h"
 #include "base/AssetRequirements.h"
+#include "scenes/activities/GamePlaySceneHairStyle.h"
 #include "scenes/activities/GamePlaySceneHairWish.h"
 #include "scenes/activities/GamePlaySceneShoping.h"
 
@@ -120,6 +122,9 @@ const ActivityInfo kActivities[kActivityCount] = {
         .next = at(570, 880),
         .capture = kNone,
         .particles = kBasicParticles,
+        .createScene = &GamePlaySceneHairStyle::createScene,
+        .requirements = &GamePlaySceneHairStyle::requirements,
+        .autoplayer = &autoplayerFor<HairStyleAutoplayer>,
     },
     {
         .index = 5,
