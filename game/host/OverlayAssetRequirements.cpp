@@ -15,9 +15,21 @@ std::vector<SceneFileNeeds> exitDialogFiles() {
     };
 }
 
+// The dialog's buttons once it has come in.
+std::vector<TouchTargets> exitDialogTargets() {
+    return {{"exitMenu.csb", {{"", "exitIn"}}, {"text/yes", "text/no"}},
+            {"exitMenuPort.csb",
+             {{"", "exitIn"}},
+             {"text/yes", "text/no", "text/rateus", "text/exitAd_0", "text/exitAd_1"}}};
+}
+
 }  // namespace
 
-AssetRequirements exitMenuRequirements() { return {"exitMenu", exitDialogFiles(), {}}; }
+AssetRequirements exitMenuRequirements() {
+    AssetRequirements r = {"exitMenu", exitDialogFiles(), {}};
+    r.touchTargets = exitDialogTargets();
+    return r;
+}
 
 AssetRequirements mainAdRequirements() {
     std::vector<SceneFileNeeds> files = exitDialogFiles();
@@ -25,7 +37,12 @@ AssetRequirements mainAdRequirements() {
                      {"ad", "ad/cross", "newImg", "newImg/newAppImages", "privacyBtn", "modal", "modal/cross",
                       "modal/link", "modal/btnOk"},
                      {"adIncoming", "adOutGoing", "policyInComing", "policyOutGoing"}});
-    return {"mainAd", files, {}};
+    AssetRequirements r = {"mainAd", files, {}};
+    r.touchTargets = exitDialogTargets();
+    r.touchTargets.push_back({"mainAdPort.csb", {{"", "adIncoming"}}, {"ad/cross", "privacyBtn"}});
+    r.touchTargets.push_back(
+        {"mainAdPort.csb", {{"", "adIncoming"}, {"", "policyInComing"}}, {"modal/cross", "modal/link", "modal/btnOk"}});
+    return r;
 }
 
 AssetRequirements adLoadingOverlayRequirements() {

@@ -23,6 +23,11 @@ using stage::Vec2;
 namespace {
 
 constexpr const char* kSelectionScene = "GamePlaySceneSelection";
+constexpr const char* kHomePicture = "home.png";
+constexpr const char* kNextPicture = "next_btn.png";
+constexpr const char* kCapturePicture = "capture.png";
+// The sound button's picture, as Music makes it.
+constexpr const char* kSoundOnPicture = "soundOn.png";
 
 }  // namespace
 
@@ -67,15 +72,15 @@ bool ActivityScene::init() {
     rootTimeline = stage::SceneFile::createTimeline(info.sceneFile);
     rootTimelineB = stage::SceneFile::createTimeline(info.sceneFile);
 
-    homeButton = stage::Sprite::create("home.png");
-    nextButton = stage::Sprite::create("next_btn.png");
+    homeButton = stage::Sprite::create(kHomePicture);
+    nextButton = stage::Sprite::create(kNextPicture);
 
     princessNode = findSceneNode(info.princessNode);
     princessTimeline = stage::SceneFile::createTimeline(info.princessFile);
     if (!info.singlePrincessTimeline) princessTimelineB = stage::SceneFile::createTimeline(info.princessFile);
 
     if (info.capture.present) {
-        captureButton = stage::Sprite::create("capture.png");
+        captureButton = stage::Sprite::create(kCapturePicture);
         photoFrame = stage::SceneFile::createNode("snapShot.csb");
         photoFrameTimeline = stage::SceneFile::createTimeline("snapShot.csb");
         if (photoFrame) {
@@ -535,6 +540,16 @@ AssetRequirements ActivityScene::requirementsOf(const activity::ActivityInfo& ro
         for (const std::string& path : nodes->paths()) paths.push_back(path);
     r.sceneFiles = {{row.sceneFile, paths, {}}, {row.princessFile, {}, {}}};
     if (row.toolPanelFile) r.sceneFile(row.toolPanelFile);
+    // The controls the skeleton places; the layout lint keeps touch targets off them.
+    r.buttons.push_back({"sound", kSoundOnPicture, row.soundButton.x, row.soundButton.y});
+    struct Control {
+        const char* name;
+        const char* picture;
+        const activity::ButtonPlace& place;
+    };
+    for (const Control& c : {Control{"home", kHomePicture, row.home}, Control{"next", kNextPicture, row.next},
+                             Control{"capture", kCapturePicture, row.capture}})
+        if (c.place.present) r.buttons.push_back({c.name, c.picture, c.place.position.x, c.place.position.y});
     return r;
 }
 
@@ -547,7 +562,7 @@ AssetRequirements activitySceneRequirements() {
         {"snapShot.csb", {"frame/pic"}, {"snap"}},
         {"indication.csb", {}, hints},
     };
-    r.files = {"black.png", "home.png", "next_btn.png", "capture.png", "soundOn.png", "soundOff.png"};
+    r.files = {"black.png", kHomePicture, kNextPicture, kCapturePicture, kSoundOnPicture, "soundOff.png"};
     // The banner's black band is this picture scaled 9.8 × 10 to cover the window.
     r.pictureSizes = {{"black.png", 66, 96}};
     for (const ActivityScene::ParticleSlot& slot : ActivityScene::particleSlots()) r.files.emplace_back(slot.file);

@@ -465,6 +465,15 @@ AssetRequirements GamePlaySceneHairWish::requirements() {
              {"indication.csb", {}, {"indi_8", "indi_4", "base"}},
          })
         r.sceneFiles.push_back(needs);
+    // What the child touches, in each panel once it has come in.
+    const std::string file = row.sceneFile;
+    r.touchTargets = {
+        {file, {{"", "inComing2"}}, {"touchLoc"}},
+        {file, {{"hairWishBtn", "inComing"}}, AssetRequirements::numbered("hairWishBtn/btn_", 0, kMenuButtons - 1)},
+        {file, {{"frameCard", "inComing"}}, {"frameCard/frameCard/btn_0", "frameCard/frameCard/btn_1"}},
+        {file, {{"frameComputer", "inComing"}}, {"frameComputer/frame/btn_1"}},
+        {file, {{"framePurse", "inComing"}}, AssetRequirements::numbered("framePurse/frameCard/btn_", 0, kNotes - 1)},
+    };
     for (int n = 0; n < int(kMessages.size()); ++n) {
         r.files.push_back(numberedName("scenes/popUp/", n, ".png"));
         r.files.push_back(numberedName("popups/", n, ".mp3"));

@@ -332,6 +332,16 @@ AssetRequirements GamePlaySceneShoping::requirements() {
                             {"bg", "bg/touchLoc", "bg/coin_0", "bg/coin_1", "bg/coin_2"},
                             {"indication", "base", "indication_0", "base_0", "getCoin", "inComing", "outGoing"}});
     r.sceneFiles.push_back({kPlantFile, {}, {"action1"}});
+    // Each rack once the shop has scrolled to it, the basket, and the coin panel once it has come up.
+    constexpr int kFirstRackItems = 5;  // items 0 … 4 stand on the first rack of the file
+    r.touchTargets = {
+        {row.sceneFile, {{"", "inComing"}}, AssetRequirements::numbered("bg/item_", 0, kFirstRackItems - 1)},
+        {row.sceneFile, {{"", "inComing2"}}, AssetRequirements::numbered("bg/item_", kFirstRackItems, kItemCount - 1)},
+        {row.sceneFile, {{"", "inComing3"}}, {"touchLoc"}},
+        {row.sceneFile,
+         {{"", "inComing3"}, {"coins", "inComing"}},
+         {"coins/bg/touchLoc", "coins/bg/coin_0", "coins/bg/coin_1", "coins/bg/coin_2"}},
+    };
     r.files = AssetRequirements::numbered("shopItem/", 0, GamePlaySceneShoping::kItemCount - 1, ".png");
     for (const char* sound :
          {"thought_bubble.mp3", "move_sound.mp3", "wrong_tap1.mp3", "jump_0.mp3", "whooshOut.mp3", "itemS.mp3"})

@@ -17,6 +17,8 @@ namespace {
 constexpr const char* kRootFile = "selection.csb";
 constexpr const char* kMarkerFile = "selectionIn.csb";
 constexpr const char* kHomePicture = "home.png";
+constexpr stage::Vec2 kHomeButton(70, 160);
+constexpr stage::Vec2 kSoundButton(70, 80);
 
 std::string buttonName(int k) { return "Button_" + std::to_string(k); }
 
@@ -33,15 +35,21 @@ AssetRequirements selectionRequirements() {
     std::vector<std::string> rootPaths = {"background", "background/cat", "background/umbrella", "background/disco",
                                           "selectionIn"};
     for (int k = 1; k <= GamePlaySceneSelection::kButtonCount; ++k) rootPaths.push_back("background/" + buttonName(k));
-    return {"GamePlaySceneSelection",
-            {
-                {kRootFile, rootPaths, {"number"}},
-                {kMarkerFile, {}, AssetRequirements::numbered("play_", 0, 9)},
-                {"cat.csb", {}, {}},
-                {"umbrella.csb", {}, {}},
-                {"ball.csb", {}, {}},
-            },
-            {kHomePicture, "sounds/ex_0.mp3", "sounds/selection.mp3", "soundOn.png", "soundOff.png"}};
+    AssetRequirements r = {"GamePlaySceneSelection",
+                           {
+                               {kRootFile, rootPaths, {"number"}},
+                               {kMarkerFile, {}, AssetRequirements::numbered("play_", 0, 9)},
+                               {"cat.csb", {}, {}},
+                               {"umbrella.csb", {}, {}},
+                               {"ball.csb", {}, {}},
+                           },
+                           {kHomePicture, "sounds/ex_0.mp3", "sounds/selection.mp3", "soundOn.png", "soundOff.png"}};
+    std::vector<std::string> buttons;
+    for (int k = 1; k <= GamePlaySceneSelection::kButtonCount; ++k) buttons.push_back("background/" + buttonName(k));
+    r.touchTargets = {{kRootFile, {}, buttons}};
+    r.buttons = {{"home", kHomePicture, kHomeButton.x, kHomeButton.y},
+                 {"sound", "soundOn.png", kSoundButton.x, kSoundButton.y}};
+    return r;
 }
 
 bool GamePlaySceneSelection::init() {
@@ -55,12 +63,12 @@ bool GamePlaySceneSelection::init() {
         if (self) self->eventHandler(sender);
     });
     homeMenu = homeItem ? stage::Menu::createWithItems({homeItem.get()}) : stage::Menu::create();
-    if (homeItem) homeItem->setPosition(70, 160);
+    if (homeItem) homeItem->setPosition(kHomeButton);
     if (homeMenu) {
         homeMenu->setPosition(stage::Vec2::ZERO);
         addChild(homeMenu.get(), 4);
     }
-    addSoundButton(70, 80, this);
+    addSoundButton(kSoundButton, this);
 
     rootNode = stage::SceneFile::createNode(kRootFile);
     if (rootNode) {

@@ -15,6 +15,8 @@ constexpr const char* kPhotoFile = "GalleryImageName.png";
 // Shown until a first photo has been written (a failed first capture).
 constexpr const char* kNoPhotoPicture = "finalPhoto/noPhoto.png";
 constexpr int kCrownMaking = 9;
+constexpr stage::Vec2 kHomeButton(84, 220);
+constexpr stage::Vec2 kReplayButton(84, 80);
 
 // The photo, or the placeholder picture, or an empty sprite of the window's size.
 stage::Sprite* createPhotoSprite() {
@@ -34,7 +36,11 @@ stage::Sprite* createPhotoSprite() {
 }  // namespace
 
 AssetRequirements snapShotRequirements() {
-    return {"GamePlaySceneSnapShot", {}, {"home.png", "replay.png", "sounds/selection.mp3", kNoPhotoPicture}};
+    AssetRequirements r = {
+        "GamePlaySceneSnapShot", {}, {"home.png", "replay.png", "sounds/selection.mp3", kNoPhotoPicture}};
+    r.buttons = {{"home", "home.png", kHomeButton.x, kHomeButton.y},
+                 {"replay", "replay.png", kReplayButton.x, kReplayButton.y}};
+    return r;
 }
 
 bool GamePlaySceneSnapShot::init() {
@@ -46,12 +52,12 @@ bool GamePlaySceneSnapShot::init() {
     };
     homeItem = stage::MenuItemImage::create("home.png", "home.png", action);
     if (homeItem) {
-        homeItem->setPosition(84, 220);
+        homeItem->setPosition(kHomeButton);
         scaleUpDown(homeItem.get(), 0.3f, 1.1f, 1.0f);
     }
     replayItem = stage::MenuItemImage::create("replay.png", "replay.png", action);
     if (replayItem) {
-        replayItem->setPosition(84, 80);
+        replayItem->setPosition(kReplayButton);
         scaleUpDown(replayItem.get(), 0.3f, 1.1f, 1.0f);
     }
     photoMenu = stage::Menu::create();

@@ -24,6 +24,9 @@ constexpr const char* kSelectionScene = "GamePlaySceneSelection";
 constexpr const char* kFinalPhotoScene = "GamePlaySceneSnapShot";
 constexpr int kLastActivityIndex = 9;
 
+// Where the panel file's root sits in the layer.
+constexpr stage::Vec2 kPanelPosition(-140, 150);
+
 }  // namespace
 
 LevelUp::~LevelUp() = default;
@@ -48,7 +51,7 @@ bool LevelUp::init(stage::Menu*, stage::Layer*, int number) {
     panelTimeline = stage::SceneFile::createTimeline(kPanelFile);
     if (!panelNode) return true;  // logged by the engine; the panel shows nothing and never gets ready
     if (panelTimeline) panelNode->runAction(panelTimeline.get());
-    panelNode->setPosition(-140, 150);
+    panelNode->setPosition(kPanelPosition);
     addChild(panelNode.get());
 
     for (int i = 0; i < kStarCount; ++i) {
@@ -176,5 +179,9 @@ AssetRequirements levelUpRequirements() {
         {kHeartFile, {}, {"heartFall"}},
     };
     r.files = {"congratulation.mp3", "sounds/selection.mp3", "bg.mp3"};
+    // Both forms of the panel once they have come in.
+    r.touchTargets = {
+        {kPanelFile, {{"", "inComingSE"}}, {"home", "next_btn", "replay"}, kPanelPosition.x, kPanelPosition.y},
+        {kPanelFile, {{"", "inComingGE"}}, {"home", "capture"}, kPanelPosition.x, kPanelPosition.y}};
     return r;
 }

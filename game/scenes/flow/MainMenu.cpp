@@ -34,19 +34,27 @@ void play(stage::Timeline* timeline, const char* animation, bool loop) {
     if (timeline) timeline->play(animation, loop);
 }
 
+constexpr stage::Vec2 kSoundButton(60, 700);
+
 }  // namespace
 
 AssetRequirements mainMenuRequirements() {
-    return {"MainMenu",
-            {
-                {kRootFile, {"playBtn", "moreFun", "title", "mainGirl", "Particle_2"}, {}},
-                {kPlayFile, {}, {"inComing", "stay", "outGoing"}},
-                {kMoreFunFile, {}, {"inComing"}},
-                {kTitleFile, {}, {"inComing", "onTouch"}},
-                {kPrincessFile, {}, {"blinking", "action1"}},
-            },
-            {kHeartParticle, "black.png", "bg.mp3", "sounds/welcome.mp3", "welcome.mp3", kSelectionSound, "soundOn.png",
-             "soundOff.png"}};
+    AssetRequirements r = {"MainMenu",
+                           {
+                               {kRootFile, {"playBtn", "moreFun", "title", "mainGirl", "Particle_2"}, {}},
+                               {kPlayFile, {}, {"inComing", "stay", "outGoing"}},
+                               {kMoreFunFile, {}, {"inComing"}},
+                               {kTitleFile, {}, {"inComing", "onTouch"}},
+                               {kPrincessFile, {}, {"blinking", "action1"}},
+                           },
+                           {kHeartParticle, "black.png", "bg.mp3", "sounds/welcome.mp3", "welcome.mp3", kSelectionSound,
+                            "soundOn.png", "soundOff.png"}};
+    // The buttons once they have flown in, and the title once it has dropped.
+    r.touchTargets = {{kRootFile,
+                       {{"playBtn", "inComing"}, {"moreFun", "inComing"}, {"title", "inComing"}},
+                       {"playBtn", "moreFun", "title"}}};
+    r.buttons = {{"sound", "soundOn.png", kSoundButton.x, kSoundButton.y}};
+    return r;
 }
 
 bool MainMenu::init() {
@@ -91,7 +99,7 @@ bool MainMenu::init() {
 
 void MainMenu::onEnter() {
     playbackGroundMusic("bg.mp3");
-    addSoundButton(60, 700, this);
+    addSoundButton(kSoundButton, this);
 
     if (heartParticle) {
         heartParticle->setPosition(320, 480);

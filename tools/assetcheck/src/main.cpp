@@ -1,11 +1,13 @@
 // velvetcrest-assetcheck: checks an asset pack against everything the game's
-// scenes name (docs/asset-pack.md, "Checking the pack"). Exit status 1 when
+// scenes name, and lints their layout for small fingers (docs/asset-pack.md,
+// "Checking the pack"). Exit status 1 when
 // there is any finding, 2 on a bad command line.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "LayoutLint.h"
 #include "PackCheck.h"
 #include "PackOrigins.h"
 #include "app/VelvetcrestApp.h"
@@ -71,7 +73,8 @@ int main(int argc, char** argv) {
     }
 
     const PackOrigins origins(manifestDir, committedDir);
-    const PackReport report = checkPack(selected, &origins, onlyScene.empty());
+    PackReport report = checkPack(selected, &origins, onlyScene.empty());
+    for (Finding& f : lintLayout(selected, &origins)) report.findings.push_back(std::move(f));
     for (const Finding& f : report.findings) std::printf("%s\n", describe(f).c_str());
     for (const std::string& path : report.unused) {
         const std::string origin = origins.of(path);

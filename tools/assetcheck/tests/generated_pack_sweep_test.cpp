@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "LayoutLint.h"
 #include "PackCheck.h"
 #include "app/VelvetcrestApp.h"
 #include "manifest/manifest_loader.h"
@@ -75,9 +76,10 @@ protected:
     std::vector<std::string> generated_;  // pack paths the manifests make and the game reaches
 };
 
-TEST_F(GeneratedPackSweep, IsCleanAndReachesMostOfWhatIsGenerated) {
+TEST_F(GeneratedPackSweep, IsCleanLaidOutForSmallFingersAndReachesWhatIsGenerated) {
     const PackReport report = check();
     for (const Finding& f : report.findings) ADD_FAILURE() << describe(f);
+    for (const Finding& f : lintLayout(allAssetRequirements(), nullptr)) ADD_FAILURE() << describe(f);
     EXPECT_GT(generated_.size(), 100u);
 }
 
