@@ -85,7 +85,7 @@ TEST_F(SelectionTest, ButtonsHomeAndSoundAreApartInsideTheWindow) {
     const stage::Rect home = selection->getHomeItem()->getBoundingBox();
     const stage::Rect sound = selection->getSoundButton()->getBoundingBox();
     EXPECT_EQ(selection->getHomeItem()->getPosition(), stage::Vec2(70, 160));
-    EXPECT_EQ(selection->getSoundButton()->getPosition(), stage::Vec2(70, 80));
+    EXPECT_EQ(selection->getSoundButton()->getPosition(), stage::Vec2(70, 70));
     EXPECT_FALSE(home.intersectsRect(sound));
     const stage::Rect window(0, 0, 640, 960);
     for (std::size_t i = 0; i < buttons.size(); ++i) {

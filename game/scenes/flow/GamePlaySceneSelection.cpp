@@ -18,7 +18,7 @@ constexpr const char* kRootFile = "selection.csb";
 constexpr const char* kMarkerFile = "selectionIn.csb";
 constexpr const char* kHomePicture = "home.png";
 constexpr stage::Vec2 kHomeButton(70, 160);
-constexpr stage::Vec2 kSoundButton(70, 80);
+constexpr stage::Vec2 kSoundButton(70, 70);  // 90 below home: 80-unit buttons stay apart
 
 std::string buttonName(int k) { return "Button_" + std::to_string(k); }
 
