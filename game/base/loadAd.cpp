@@ -92,6 +92,7 @@ void loadAd::showImage() {
     stage::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow,
                                                                                                  overlayRoot.get());
 
+    stage::log("ad overlay: shown");
     barPoint = stage::Vec2(0.5f * w, 0.5f * h - 0.34f * h);
     boardPoint = stage::Vec2(0.5f * w, 0.5f * h + 0.13f * h);
 
@@ -198,6 +199,7 @@ void loadAd::finishOverlay() {
 
 void loadAd::removeOverlay() {
     if (!overlayRoot) return;
+    stage::log("ad overlay: gone");
     overlayRoot->removeFromParentAndCleanup(true);
     overlayRoot.reset();
     stripSprite.reset();

@@ -94,6 +94,7 @@ void ExitDialog::open() {
     if (!root_ || shown_) return;
     if (hasPromotion()) showRow(int(gameRandom() % 2));
     shown_ = true;
+    stage::log("exit dialog: shown");
     SendMessageWithParams("hideAd", nullptr);
     if (stage::Layer* layer = sceneLayer_.get()) layer->setScaleY(1.0f);
     owner_->disableSceneTouch();
@@ -104,6 +105,7 @@ void ExitDialog::open() {
 void ExitDialog::close() {
     if (!root_ || !shown_) return;
     shown_ = false;
+    stage::log("exit dialog: hidden");
     const bool loading = stage::Settings::getInstance()->getBoolForKey("isOnLoading", false);
     SendMessageWithParams("showAd", nullptr);
     stage::Layer* layer = sceneLayer_.get();

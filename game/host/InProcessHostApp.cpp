@@ -45,7 +45,8 @@ struct InProcessHostApp::State {
     InProcessHostOptions options;
     std::vector<Message> messages;
     std::size_t taken = 0;
-    bool bannerShown = false;
+    bool bannerLoaded = false, bannerShown = false;
+    int interstitials = 0;       // shown and not yet closed
     std::vector<Reply> pending;  // in order of due time, then of arrival
     double clock = 0;            // game time seen by the tick
     std::string timerKey;
@@ -80,6 +81,7 @@ struct InProcessHostApp::State {
         std::vector<Reply> due(std::make_move_iterator(pending.begin()), std::make_move_iterator(end));
         pending.erase(pending.begin(), end);
         for (const Reply& r : due) {
+            if (methodNameOf(r.json) == "onCloseReturn" && interstitials > 0) --interstitials;
             record(false, r.json);
             stage::HostTransport::callNativeHandler(HostEndpoint::kClassName, HostEndpoint::kNativeMethod, r.json);
         }
@@ -90,18 +92,19 @@ struct InProcessHostApp::State {
         record(true, json);
         const std::string name = methodNameOf(json);
         if (name == "loadAdMobBanner") {
-            bannerShown = true;
+            bannerLoaded = bannerShown = true;
             json_t* params = json_pack("{s:s}", "bundleid", std::to_string(options.bannerHeight).c_str());
             queue(self, options.bannerDelay, envelope("returnFromBanner", params));
         } else if (name == "requestAdMobInterstitial") {
             if (options.answerInterstitialRequest)
                 queue(self, options.interstitialRequestDelay, envelope("returnFromAD", nullptr));
         } else if (name == "loadAdMobInterstitial") {
+            ++interstitials;
             queue(self, options.closeDelay, envelope("onCloseReturn", nullptr));
         } else if (name == "hideAd") {
             bannerShown = false;
         } else if (name == "showAd") {
-            bannerShown = true;
+            bannerShown = bannerLoaded;
         }
     }
 };
@@ -138,5 +141,20 @@ std::vector<std::string> InProcessHostApp::sentNames() const {
 }
 
 bool InProcessHostApp::isBannerShown() const { return state_->bannerShown; }
+
+int InProcessHostApp::bannerHeight() const { return state_->options.bannerHeight; }
+
+bool InProcessHostApp::isInterstitialShown() const { return state_->interstitials > 0; }
+
+bool InProcessHostApp::closeInterstitial() {
+    State& s = *state_;
+    auto close = std::find_if(s.pending.begin(), s.pending.end(),
+                              [](const State::Reply& r) { return methodNameOf(r.json) == "onCloseReturn"; });
+    if (close == s.pending.end()) return false;
+    std::string json = std::move(close->json);
+    s.pending.erase(close);
+    s.queue(state_, 0, std::move(json));
+    return true;
+}
 
 std::size_t InProcessHostApp::pendingReplies() const { return state_->pending.size(); }

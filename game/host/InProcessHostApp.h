@@ -11,8 +11,11 @@
 //
 //   "loadAdMobBanner"          → "returnFromBanner" {"bundleid": "<bannerHeight>"}
 //   "requestAdMobInterstitial" → "returnFromAD" (when answerInterstitialRequest)
-//   "loadAdMobInterstitial"    → "onCloseReturn" after closeDelay
+//   "loadAdMobInterstitial"    → "onCloseReturn" after closeDelay, or at once
+//                                when closeInterstitial() is called (a person
+//                                pressing the stand-in's close button)
 //   "hideAd", "showAd"         → no reply; the banner's visibility is tracked
+//                                ("showAd" shows only a banner that was loaded)
 //
 // One host app at a time: it owns the host class's registration while it lives.
 
@@ -48,6 +51,12 @@ public:
     // The names the game sent, in order (every message so far).
     std::vector<std::string> sentNames() const;
     bool isBannerShown() const;
+    int bannerHeight() const;  // device pixels
+    // From "loadAdMobInterstitial" until its "onCloseReturn" has been delivered.
+    bool isInterstitialShown() const;
+    // Closes the interstitial now: its close reply goes out at the next frame
+    // instead of after closeDelay. False when none shows.
+    bool closeInterstitial();
     std::size_t pendingReplies() const;
 
     struct State;

@@ -470,6 +470,35 @@ TEST_F(HostApp, ClosesTheInterstitialAfterItsDelayInGameTime) {
     EXPECT_LT(reply.time - start, 1.0 + world.frame() + 1e-9);
 }
 
+// A person closing the interstitial (the desktop's stand-in): the close reply
+// goes at the next frame, once, instead of after the delay.
+TEST_F(HostApp, ClosingTheInterstitialSendsItsCloseReplyAtOnce) {
+    InProcessHostApp host({.closeDelay = 5.0});
+    NDKHelper::AddSelector("AdSelectors", "onCloseReturn", recorder("close"), targetA);
+    EXPECT_FALSE(host.closeInterstitial());
+    SendMessageWithParams("loadAdMobInterstitial", nullptr);
+    EXPECT_TRUE(host.isInterstitialShown());
+    world.advance(0.5);
+    EXPECT_TRUE(host.closeInterstitial());
+    world.step(2);
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_FALSE(host.isInterstitialShown());
+    EXPECT_FALSE(host.closeInterstitial());
+    world.advance(6.0);
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(HostApp, ShowAdShowsOnlyABannerThatWasLoaded) {
+    InProcessHostApp host;
+    SendMessageWithParams("showAd", nullptr);
+    EXPECT_FALSE(host.isBannerShown());
+    auto* params = stage::Dictionary::create();
+    params->set("bundleid", stage::String::create("loadADMob"));
+    SendMessageWithParams("loadAdMobBanner", params);
+    EXPECT_TRUE(host.isBannerShown());
+    EXPECT_EQ(host.bannerHeight(), 100);
+}
+
 TEST_F(HostApp, AnswersTheInterstitialRequestOnlyWhenAsked) {
     for (bool answer : {true, false}) {
         calls.clear();

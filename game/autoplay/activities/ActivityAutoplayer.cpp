@@ -17,9 +17,14 @@ void ActivityAutoplayer::onFrame(stage::Node* layer, AutoplayInput& input, doubl
         fail("the layer " + classNameOf(layer) + " is not an activity scene");
         return;
     }
+    if (visit_.step(layer, input, sceneTime)) return;
+    if (visit_.failure()) {
+        fail(visit_.failure());
+        return;
+    }
     // Nothing is ready while a sequence runs, nor once the activity is done.
     stage::Node* target = scene->nextTarget();
-    if (!target || !sceneTouchOpen() || !touch_.due(sceneTime)) return;
+    if (!target || !sceneTakesTouches(layer) || !touch_.due(sceneTime)) return;
 
     if (const stage::Node* drop = scene->dropTargetFor(target)) {
         input.drag(worldCentreOf(target), worldCentreOf(drop), kDragFrames);

@@ -9,6 +9,11 @@ void MainMenuAutoplayer::onFrame(stage::Node* layer, AutoplayInput& input, doubl
         finish("the next scene, GamePlaySceneSelection, is not built yet");
         return;
     }
+    if (visit_.step(layer, input, sceneTime)) return;
+    if (visit_.failure()) {
+        fail(visit_.failure());
+        return;
+    }
     if (!sceneTouchOpen() || !tapPlay_.due(sceneTime)) return;
     stage::Node* play = findDescendant(layer, "playBtn");
     if (!play) {

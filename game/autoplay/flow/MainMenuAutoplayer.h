@@ -1,7 +1,9 @@
 #pragma once
-// The main menu: taps the play button once it has flown in and the touch gate
-// (closed by the promotion overlay for its first seconds) is open.
+// The main menu: once the touch gate (closed by the promotion overlay for its
+// first seconds) is open, opens the exit dialog with the back key and closes
+// it with "no", then taps the play button.
 
+#include "autoplay/ExitDialogVisit.h"
 #include "autoplay/SceneAutoplayer.h"
 
 class MainMenuAutoplayer : public SceneAutoplayer {
@@ -9,6 +11,6 @@ public:
     void onFrame(stage::Node* layer, AutoplayInput& input, double sceneTime) override;
 
 private:
-    // "inComing" of the play button ends 3.06 s after the entry; the overlay's gate opens at 3.5 s.
-    RetryTimer tapPlay_{3.6, 1.5};
+    ExitDialogVisit visit_;
+    RetryTimer tapPlay_{0, 1.5};
 };

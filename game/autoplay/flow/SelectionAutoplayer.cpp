@@ -6,6 +6,11 @@
 #include "stage/storage/settings.h"
 
 void SelectionAutoplayer::onFrame(stage::Node* layer, AutoplayInput& input, double sceneTime) {
+    if (visit_.step(layer, input, sceneTime)) return;
+    if (visit_.failure()) {
+        fail(visit_.failure());
+        return;
+    }
     if (!sceneTouchOpen() || !tapButton_.due(sceneTime)) return;
     const int index = stage::Settings::getInstance()->getIntegerForKey("cLevel", 0);
     if (!canPlayActivity(index, "the selection marks activity " + std::to_string(index))) return;

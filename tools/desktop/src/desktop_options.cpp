@@ -42,6 +42,10 @@ The mouse is the finger; Escape or Backspace is the back key.
   --game-log          show the game's log lines on standard error
   --promotion-server URL
                       fetch the promotion documents from URL (docs/promotion.md)
+  --ad-close-delay S  the stand-in interstitial closes by itself after S game
+                      seconds (default 4; its close button closes it sooner)
+  --banner-delay S    the stand-in banner reports its height after S seconds
+                      (default 0)
   --help              this text
 )";
 }

@@ -11,6 +11,10 @@
 namespace vcdesktop {
 
 struct DesktopOptions : vcplay::RunOptions {
+    // A person at the window gets time to see the stand-in interstitial (and its close button).
+    static constexpr double kAdCloseDelay = 4.0;
+    DesktopOptions() { adCloseDelay = kAdCloseDelay; }
+
     std::uint64_t frames = 0;  // quit after this many frames (0 = when the window closes)
     std::string screenshot;    // the last frame as PNG, on quitting
     bool mute = false;         // no SDL audio device

@@ -5,9 +5,12 @@
 #include <cstdio>
 
 #include "game_run.h"
+#include "host_stand_ins.h"
+#include "in_process_host.h"
 #include "sdl_window.h"
 #include "stage/audio/audio_engine.h"
 #include "stage/director/director.h"
+#include "stage/platform/quit_request.h"
 
 namespace vcdesktop {
 
@@ -21,14 +24,22 @@ int failWith(const std::string& message) {
 bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK; }
 
 // One SDL event → the game's input (through `input`, which records it). False on quit.
-bool handle(const SDL_Event& e, vcplay::InputDelivery& input) {
+// While the stand-in interstitial covers the window, a click is its own: its
+// close button closes it, and the game below feels nothing (a touch already
+// down still ends).
+bool handle(const SDL_Event& e, vcplay::InputDelivery& input, const HostStandIns& standIns) {
     stage::Director* director = stage::Director::getInstance();
     auto design = [&](int x, int y) { return director->convertToGL(stage::Vec2(float(x), float(y))); };
     switch (e.type) {
         case SDL_QUIT:
             return false;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT) input.touchDown(design(e.button.x, e.button.y));
+            if (e.button.button != SDL_BUTTON_LEFT) break;
+            if (vcplay::hostInterstitialShown()) {
+                if (standIns.hitsClose(design(e.button.x, e.button.y))) input.closeAd();
+                break;
+            }
+            input.touchDown(design(e.button.x, e.button.y));
             break;
         case SDL_MOUSEMOTION:
             if (input.fingerDown()) input.touchMove(design(e.motion.x, e.motion.y));
@@ -61,6 +72,10 @@ int runDesktop(const DesktopOptions& o) {
     SdlWindow window;
     if (!window.open(int(o.screen.width), int(o.screen.height), "Velvetcrest", error)) return failWith(error);
 
+    HostStandIns standIns;
+    if (!standIns.load())
+        std::fprintf(stderr, "velvetcrest-desktop: the pack has no stand-in pictures; ads stay unseen\n");
+
     if (!run.session().launch(error)) return failWith(error);
     run.pollScenes();
     if (!o.startScene.empty() && !run.session().startAt(o.startScene, error)) return failWith(error);
@@ -69,16 +84,23 @@ int runDesktop(const DesktopOptions& o) {
     const Uint64 ticksPerFrame = SDL_GetPerformanceFrequency() / 30;
     Uint64 deadline = SDL_GetPerformanceCounter();
     std::string reason;
+    int status = 0;
     while (reason.empty()) {
         SDL_Event e;
         while (reason.empty() && SDL_PollEvent(&e))
-            if (!handle(e, run.input())) reason = "the window was closed";
+            if (!handle(e, run.input(), standIns)) reason = "the window was closed";
         if (!reason.empty()) break;
         run.pollScenes();  // a touch may have changed the scene at once
         run.frame();
         run.screen().render();
+        standIns.draw(run.screen().target(), vcplay::hostBannerShownHeight(), vcplay::hostInterstitialShown());
         run.pollScenes();
         window.present(run.screen().target());
+        if (std::string quit = vcplay::quitReason(); !quit.empty()) {
+            reason = quit;
+            status = stage::QuitRequest::status();
+            break;
+        }
         if (o.frames && director->getFrameCount() >= o.frames) {
             reason = "the frames given have run";
             break;
@@ -92,7 +114,6 @@ int runDesktop(const DesktopOptions& o) {
             deadline = nowTicks;
     }
 
-    int status = 0;
     if (!o.screenshot.empty() && !run.capture(o.screenshot, "screenshot", error)) status = failWith(error);
     if (!run.finish(reason, error)) status = failWith(error);
     return status;

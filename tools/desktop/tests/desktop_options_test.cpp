@@ -17,6 +17,11 @@ TEST(DesktopOptions, ReadsTheSharedOptionsAndItsOwn) {
     EXPECT_EQ(o->screenshot, "d.png");
     EXPECT_TRUE(o->mute);
     EXPECT_EQ(o->tracePath, "t.jsonl");
+    // A person at the window gets longer to see the stand-in interstitial than a headless run.
+    EXPECT_DOUBLE_EQ(o->adCloseDelay, vcdesktop::DesktopOptions::kAdCloseDelay);
+    auto given = parseDesktopOptions({"--ad-close-delay", "0.5"}, error);
+    ASSERT_TRUE(given) << error;
+    EXPECT_DOUBLE_EQ(given->adCloseDelay, 0.5);
 }
 
 TEST(DesktopOptions, RejectsBadOptionsNamingThem) {

@@ -5,8 +5,14 @@
 
 #include "stage/director/director.h"
 #include "stage/platform/log.h"
+#include "stage/platform/quit_request.h"
 
 namespace vcplay {
+
+std::string quitReason() {
+    if (!stage::QuitRequest::requested()) return "";
+    return "the game asked to quit (status " + std::to_string(stage::QuitRequest::status()) + ")";
+}
 
 bool GameRun::open(const RunOptions& options, bool quiet, std::string& error) {
     options_ = options;
@@ -21,6 +27,8 @@ bool GameRun::open(const RunOptions& options, bool quiet, std::string& error) {
         setup.screen = options.screen;
         if (!options.startScene.empty()) setup.startScene = options.startScene;
         setup.seed = options.seed;
+        setup.adCloseDelay = options.adCloseDelay;
+        setup.bannerDelay = options.bannerDelay;
         parts_->input.startRecording(setup);
     }
     return true;

@@ -18,6 +18,11 @@
 
 namespace vcplay {
 
+// Why the run ends once the game has asked the platform to quit ("yes" in
+// the exit dialog; the player then exits with the status the game gave);
+// "" while it has not.
+std::string quitReason();
+
 class GameRun {
 public:
     GameRun() = default;

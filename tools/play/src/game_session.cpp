@@ -15,6 +15,7 @@
 #include "stage/net/answer_delivery.h"
 #include "stage/net/http_client.h"
 #include "stage/platform/log.h"
+#include "stage/platform/quit_request.h"
 
 namespace vcplay {
 
@@ -72,7 +73,8 @@ bool GameSession::prepare(const RunOptions& options, std::string& error) {
         error = "cannot use " + options.promotionServer + " as the promotion server";
         return false;
     }
-    installHost();
+    installHost(options.adCloseDelay, options.bannerDelay);
+    stage::QuitRequest::clear();
     prepared_ = true;
     return true;
 }

@@ -10,7 +10,10 @@ namespace {
 std::unique_ptr<InProcessHostApp> host;
 }
 
-void installHost() { host = std::make_unique<InProcessHostApp>(); }
+void installHost(double adCloseDelay, double bannerDelay) {
+    host = std::make_unique<InProcessHostApp>(
+        InProcessHostOptions{.bannerDelay = bannerDelay, .closeDelay = adCloseDelay});
+}
 
 void uninstallHost() { host.reset(); }
 
@@ -20,5 +23,11 @@ std::vector<HostMessage> takeHostMessages() {
     for (InProcessHostApp::Message& m : host->takeMessages()) out.push_back({m.toHost, std::move(m.json)});
     return out;
 }
+
+int hostBannerShownHeight() { return host && host->isBannerShown() ? host->bannerHeight() : 0; }
+
+bool hostInterstitialShown() { return host && host->isInterstitialShown(); }
+
+bool closeHostInterstitial() { return host && host->closeInterstitial(); }
 
 }  // namespace vcplay

@@ -13,9 +13,17 @@ struct HostMessage {
     std::string json;
 };
 
-void installHost();
+// The host answers with the delays of `options` (game seconds).
+void installHost(double adCloseDelay, double bannerDelay);
 void uninstallHost();
 // Messages both ways since the last call, in order.
 std::vector<HostMessage> takeHostMessages();
+
+// What a person at the window would see of the host: the banner strip (its
+// height in screen pixels, 0 while none shows) and the interstitial.
+int hostBannerShownHeight();
+bool hostInterstitialShown();
+// A person closes the interstitial: its close reply goes to the game at the next frame.
+bool closeHostInterstitial();
 
 }  // namespace vcplay

@@ -1,5 +1,6 @@
 #include "input_delivery.h"
 
+#include "in_process_host.h"
 #include "stage/director/director.h"
 #include "stage/input/event_dispatcher.h"
 #include "trace_sources.h"
@@ -15,10 +16,11 @@ stage::Vec2 toScreen(stage::Vec2 design) { return stage::Director::getInstance()
 
 void InputDelivery::report(InputKind kind, stage::Vec2 p) {
     const std::uint64_t frame = stage::Director::getInstance()->getFrameCount();
-    if (recording_) recording_->events.push_back({frame, kind, kind == InputKind::Back ? stage::Vec2() : p});
+    const bool atNoPoint = kind == InputKind::Back || kind == InputKind::CloseAd;
+    if (recording_) recording_->events.push_back({frame, kind, atNoPoint ? stage::Vec2() : p});
     if (!trace_) return;
-    if (kind == InputKind::Back)
-        trace_->write("input", {{"kind", std::string("back")}});
+    if (atNoPoint)
+        trace_->write("input", {{"kind", std::string(inputKindName(kind))}});
     else
         trace_->write("input", {{"kind", std::string(inputKindName(kind))}, {"x", double(p.x)}, {"y", double(p.y)}});
 }
@@ -58,6 +60,11 @@ void InputDelivery::pressBack() {
     dispatcher()->dispatchKeyReleased(stage::KeyCode::KEY_BACK);
 }
 
+void InputDelivery::closeAd() {
+    report(InputKind::CloseAd, {});
+    closeHostInterstitial();
+}
+
 void InputDelivery::deliver(const InputEvent& e) {
     switch (e.kind) {
         case InputKind::TouchDown:
@@ -74,6 +81,9 @@ void InputDelivery::deliver(const InputEvent& e) {
             break;
         case InputKind::Back:
             pressBack();
+            break;
+        case InputKind::CloseAd:
+            closeAd();
             break;
     }
 }

@@ -26,6 +26,8 @@ public:
     void touchUp(stage::Vec2 p) override;
     void touchCancel(stage::Vec2 p);
     void pressBack() override;
+    // A person closes the host's interstitial (the desktop's stand-in).
+    void closeAd();
     void deliver(const InputEvent& event);
 
     // Starts keeping every delivered event (with its frame) in `recording()`.

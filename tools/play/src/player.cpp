@@ -13,6 +13,7 @@
 #include "game_run.h"
 #include "input_script.h"
 #include "stage/director/director.h"
+#include "stage/platform/quit_request.h"
 
 namespace vcplay {
 
@@ -98,7 +99,7 @@ public:
             return 1;
         }
         std::printf("stopped: %s\n", stopReason_.c_str());
-        return 0;
+        return stage::QuitRequest::requested() ? stage::QuitRequest::status() : 0;
     }
 
 private:
@@ -127,6 +128,12 @@ private:
         const Clock::time_point t0 = Clock::now();
         run_.frame();
         timings_.addUpdate(secondsSince(t0));
+
+        // "Yes" in the exit dialog: the run ends here, as the app would.
+        if (const std::string quit = quitReason(); !quit.empty()) {
+            stopReason_ = quit;
+            return;
+        }
 
         const double now = director->getTotalTime();
         auto shotDue = [&] { return nextShot_ < shots_.size() && now + 1e-9 >= shots_[nextShot_]; };
@@ -211,6 +218,8 @@ int runPlayer(const PlayOptions& given) {
         if (!o.screenGiven && script->screen) o.screen = *script->screen;
         if (o.startScene.empty() && script->startScene) o.startScene = *script->startScene;
         if (!o.seed && script->seed) o.seed = script->seed;
+        if (!o.adCloseDelayGiven && script->adCloseDelay) o.adCloseDelay = *script->adCloseDelay;
+        if (!o.bannerDelayGiven && script->bannerDelay) o.bannerDelay = *script->bannerDelay;
     }
 
     GameRun run;

@@ -68,14 +68,14 @@ void expandEvent(json_t* event, std::size_t index, int frameRate, std::vector<In
     if (!json_is_object(event)) fail(index, "must be an object");
     std::uint64_t f = readFrame(event, index, frameRate);
 
-    static const char* const kinds[] = {"tap", "drag", "touches", "down", "move", "up", "cancel", "back"};
+    static const char* const kinds[] = {"tap", "drag", "touches", "down", "move", "up", "cancel", "back", "closeAd"};
     const char* kind = nullptr;
     for (const char* k : kinds) {
         if (!json_object_get(event, k)) continue;
         if (kind) fail(index, std::string("has both \"") + kind + "\" and \"" + k + "\"");
         kind = k;
     }
-    if (!kind) fail(index, "needs one of tap, drag, touches, down, move, up, cancel, back");
+    if (!kind) fail(index, "needs one of tap, drag, touches, down, move, up, cancel, back, closeAd");
     const char* key;
     json_t* value;
     json_object_foreach(event, key, value) {
@@ -114,9 +114,9 @@ void expandEvent(json_t* event, std::size_t index, int frameRate, std::vector<In
             out.push_back({f + i, i == 0 ? InputKind::TouchDown : InputKind::TouchMove, p});
         }
         out.push_back({f + n - 1, InputKind::TouchUp, readPoint(json_array_get(body, n - 1), index, "touches")});
-    } else if (k == "back") {
-        if (!json_is_true(body)) fail(index, "\"back\" must be true");
-        out.push_back({f, InputKind::Back, {}});
+    } else if (k == "back" || k == "closeAd") {
+        if (!json_is_true(body)) fail(index, "\"" + k + "\" must be true");
+        out.push_back({f, k == "back" ? InputKind::Back : InputKind::CloseAd, {}});
     } else {
         InputKind kind2 = k == "down"   ? InputKind::TouchDown
                           : k == "move" ? InputKind::TouchMove
@@ -140,6 +140,8 @@ const char* inputKindName(InputKind kind) {
             return "cancel";
         case InputKind::Back:
             return "back";
+        case InputKind::CloseAd:
+            return "closeAd";
     }
     return "?";
 }
@@ -176,6 +178,14 @@ std::optional<InputScript> parseInputScript(const std::string& text, std::string
         if (json_t* seed = json_object_get(root.get(), "seed")) {
             if (!json_is_integer(seed)) throw ScriptError{"\"seed\" must be a whole number"};
             script.seed = long(json_integer_value(seed));
+        }
+        for (auto [name, field] :
+             {std::pair{"adCloseDelay", &script.adCloseDelay}, std::pair{"bannerDelay", &script.bannerDelay}}) {
+            json_t* delay = json_object_get(root.get(), name);
+            if (!delay) continue;
+            if (!json_is_number(delay) || !(json_number_value(delay) >= 0) || !std::isfinite(json_number_value(delay)))
+                throw ScriptError{std::string("\"") + name + "\" must be a number of seconds >= 0"};
+            *field = json_number_value(delay);
         }
         if (json_t* end = json_object_get(root.get(), "endFrame")) {
             if (!json_is_integer(end) || json_integer_value(end) < 0)
@@ -216,14 +226,16 @@ std::string serializeInputScript(const InputScript& script) {
                             json_pack("[II]", json_int_t(script.screen->width), json_int_t(script.screen->height)));
     if (script.startScene) json_object_set_new(root.get(), "scene", json_string(script.startScene->c_str()));
     if (script.seed) json_object_set_new(root.get(), "seed", json_integer(*script.seed));
+    if (script.adCloseDelay) json_object_set_new(root.get(), "adCloseDelay", json_real(*script.adCloseDelay));
+    if (script.bannerDelay) json_object_set_new(root.get(), "bannerDelay", json_real(*script.bannerDelay));
     if (script.endFrame) json_object_set_new(root.get(), "endFrame", json_integer(json_int_t(*script.endFrame)));
     json_t* events = json_array();
     json_object_set_new(root.get(), "events", events);
     for (const InputEvent& e : script.events) {
         json_t* item = json_object();
         json_object_set_new(item, "frame", json_integer(json_int_t(e.frame)));
-        if (e.kind == InputKind::Back)
-            json_object_set_new(item, "back", json_true());
+        if (e.kind == InputKind::Back || e.kind == InputKind::CloseAd)
+            json_object_set_new(item, inputKindName(e.kind), json_true());
         else
             json_object_set_new(item, inputKindName(e.kind), json_pack("[ff]", double(e.at.x), double(e.at.y)));
         json_array_append_new(events, item);

@@ -15,14 +15,15 @@
 
 namespace vcplay {
 
-enum class InputKind { TouchDown, TouchMove, TouchUp, TouchCancel, Back };
+// CloseAd: a person closes the host's interstitial (the desktop's stand-in close button).
+enum class InputKind { TouchDown, TouchMove, TouchUp, TouchCancel, Back, CloseAd };
 
 const char* inputKindName(InputKind kind);
 
 struct InputEvent {
     std::uint64_t frame = 0;
     InputKind kind = InputKind::TouchDown;
-    stage::Vec2 at;  // design units; unused for Back
+    stage::Vec2 at;  // design units; unused for Back and CloseAd
 
     bool operator==(const InputEvent&) const = default;
 };
@@ -33,6 +34,8 @@ struct InputScript {
     std::optional<stage::Size> screen;
     std::optional<std::string> startScene;
     std::optional<long> seed;
+    // The host's answer delays of the run, in game seconds (see RunOptions).
+    std::optional<double> adCloseDelay, bannerDelay;
     // Frames the recorded run lasted: a replay runs as long (else a little past the last event).
     std::optional<std::uint64_t> endFrame;
     // Primitive events in delivery order (sorted by frame, stable).
@@ -48,7 +51,7 @@ struct InputScript {
 std::optional<InputScript> parseInputScript(const std::string& text, std::string& error);
 std::optional<InputScript> loadInputScript(const std::string& path, std::string& error);
 
-// Writes primitive events only ("down"/"move"/"up"/"cancel"/"back" with "frame"),
+// Writes primitive events only ("down"/"move"/"up"/"cancel"/"back"/"closeAd" with "frame"),
 // with coordinates that read back to the same floats.
 std::string serializeInputScript(const InputScript& script);
 // serializeInputScript into the file `path`; false with `error` set.

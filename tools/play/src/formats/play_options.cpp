@@ -74,11 +74,16 @@ autoplayer, then writes the last screen to photo.png.
   --game-log                show the game's log lines on standard error
   --promotion-server URL    fetch the promotion documents from URL (default:
                             none, no request is made; docs/promotion.md)
+  --ad-close-delay S        the host closes each interstitial S game seconds
+                            after showing it (default 1)
+  --banner-delay S          the host reports the banner's height S seconds
+                            after the request (default 0)
   --quiet                   no progress lines, no summary
   --help                    this text
 
-Exit status 0 when the requested play finished, 1 otherwise (with the
-reason), 2 on a bad command line.
+Exit status 0 when the requested play finished (also when the game asked
+to quit, "yes" in its exit dialog), 1 otherwise (with the reason), 2 on a
+bad command line.
 )";
 }
 

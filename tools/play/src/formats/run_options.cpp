@@ -136,6 +136,10 @@ bool readRunOption(OptionReader& r, RunOptions& o) {
         o.gameLog = r.flag();
     } else if (r.is("--promotion-server")) {
         r.httpAddress(o.promotionServer);
+    } else if (r.is("--ad-close-delay")) {
+        o.adCloseDelayGiven = r.number(o.adCloseDelay, 0);
+    } else if (r.is("--banner-delay")) {
+        o.bannerDelayGiven = r.number(o.bannerDelay, 0);
     } else {
         return false;
     }

@@ -21,6 +21,13 @@ struct RunOptions {
     std::optional<long> seed;     // srand48
     bool gameLog = false;         // the game's log lines on standard error
     std::string promotionServer;  // "" = none: the game sends no HTTP request
+    // The in-process host's answers, in game seconds: the interstitial closes
+    // after adCloseDelay (the desktop's stand-in also by its close button),
+    // the banner's height report comes after bannerDelay. A replayed script's
+    // own values give way to ones given on the command line.
+    double adCloseDelay = 1.0;
+    double bannerDelay = 0;
+    bool adCloseDelayGiven = false, bannerDelayGiven = false;
 };
 
 // Reads a command line one option at a time, values as "--name value" or
@@ -61,7 +68,8 @@ private:
 
 // Reads the option `reader` is at into `options` when it is one both players
 // take (--pack, --writable, --scene, --record, --trace, --size, --seed,
-// --game-log, --promotion-server); false when it is none of them.
+// --game-log, --promotion-server, --ad-close-delay, --banner-delay); false
+// when it is none of them.
 bool readRunOption(OptionReader& reader, RunOptions& options);
 
 // "640x960" → size; nullopt when malformed or out of 1..16384.

@@ -24,12 +24,13 @@ TEST(InputScript, ExpandsTapsDragsAndSequencesIntoFramedPrimitives) {
     auto e = eventsOf(R"({"frame": 5, "tap": [10, 20]},
                          {"frame": 7, "drag": {"from": [0, 0], "to": [30, 60], "frames": 3}},
                          {"frame": 20, "touches": [[1, 1], [2, 2]]},
-                         {"frame": 30, "back": true})");
+                         {"frame": 30, "back": true},
+                         {"frame": 31, "closeAd": true})");
     std::vector<InputEvent> want = {
         {5, InputKind::TouchDown, {10, 20}}, {5, InputKind::TouchUp, {10, 20}},   {7, InputKind::TouchDown, {0, 0}},
         {8, InputKind::TouchMove, {10, 20}}, {9, InputKind::TouchMove, {20, 40}}, {10, InputKind::TouchMove, {30, 60}},
         {10, InputKind::TouchUp, {30, 60}},  {20, InputKind::TouchDown, {1, 1}},  {21, InputKind::TouchMove, {2, 2}},
-        {21, InputKind::TouchUp, {2, 2}},    {30, InputKind::Back, {}},
+        {21, InputKind::TouchUp, {2, 2}},    {30, InputKind::Back, {}},           {31, InputKind::CloseAd, {}},
     };
     EXPECT_EQ(e, want);
 }
@@ -62,9 +63,11 @@ TEST(InputScript, SecondsRoundUpToTheNextFrameBoundary) {
 TEST(InputScript, ReadsTheRunSetup) {
     std::string error;
     auto s = parseInputScript(R"({"frameRate": 30, "screen": [800, 1000], "scene": "MainMenu", "seed": 7,
-                                  "events": []})",
+                                  "adCloseDelay": 4, "bannerDelay": 0.5, "events": []})",
                               error);
     ASSERT_TRUE(s) << error;
+    EXPECT_EQ(s->adCloseDelay, 4.0);
+    EXPECT_EQ(s->bannerDelay, 0.5);
     EXPECT_EQ(s->screen, stage::Size(800, 1000));
     EXPECT_EQ(s->startScene, "MainMenu");
     EXPECT_EQ(s->seed, 7);
@@ -95,6 +98,9 @@ TEST(InputScript, RejectsMalformedScriptsWithAReason) {
         {R"({"events": [], "screen": [0, 10]})", "\"screen\""},
         {R"({"events": [], "frameRate": 0})", "\"frameRate\""},
         {R"({"events": [], "endFrame": -1})", "\"endFrame\""},
+        {R"({"events": [], "adCloseDelay": -1})", "\"adCloseDelay\""},
+        {R"({"events": [], "bannerDelay": "soon"})", "\"bannerDelay\""},
+        {R"({"events": [{"frame": 1, "closeAd": false}]})", "\"closeAd\" must be true"},
         {R"({"events": [], "events": []})", "line 1"},
     };
     for (const Case& c : cases) {
@@ -110,6 +116,8 @@ TEST(InputScript, SerializedRecordingsReadBackToTheSameEventsAndSetup) {
     rec.startScene = "GamePlaySceneSelection";
     rec.seed = -3;
     rec.endFrame = 95;
+    rec.adCloseDelay = 4.25;
+    rec.bannerDelay = 0;
     // Coordinates as a scaled window gives them: not short decimals.
     rec.events = {
         {0, InputKind::TouchDown, {320.0f / 1.125f, 0.1f}},
@@ -117,6 +125,7 @@ TEST(InputScript, SerializedRecordingsReadBackToTheSameEventsAndSetup) {
         {3, InputKind::TouchUp, {-4.5f, 1234.5678f}},
         {4, InputKind::TouchCancel, {1, 2}},
         {90, InputKind::Back, {}},
+        {91, InputKind::CloseAd, {}},
     };
     std::string text = vcplay::serializeInputScript(rec);
     std::string error;
@@ -127,5 +136,7 @@ TEST(InputScript, SerializedRecordingsReadBackToTheSameEventsAndSetup) {
     EXPECT_EQ(back->startScene, rec.startScene);
     EXPECT_EQ(back->seed, rec.seed);
     EXPECT_EQ(back->endFrame, rec.endFrame);
+    EXPECT_EQ(back->adCloseDelay, rec.adCloseDelay);
+    EXPECT_EQ(back->bannerDelay, rec.bannerDelay);
     EXPECT_EQ(vcplay::serializeInputScript(*back), text);
 }

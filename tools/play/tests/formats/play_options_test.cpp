@@ -14,15 +14,33 @@ TEST(PlayOptions, DefaultsPlayEverythingAndWriteThePhoto) {
     EXPECT_EQ(o->screen, stage::Size(640, 960));
     EXPECT_FALSE(o->seed);
     EXPECT_TRUE(o->render);
+    EXPECT_DOUBLE_EQ(o->adCloseDelay, 1.0);
+    EXPECT_FALSE(o->adCloseDelayGiven);
 }
 
 TEST(PlayOptions, ReadsValuesInBothSpellings) {
     std::string error;
-    auto o =
-        parsePlayOptions({"--photo", "out/p.png", "--scene=MainMenu", "--size", "720x1280", "--seed=-5",
-                          "--screenshot-at", "1.5", "--screenshot-at=3", "--trace", "t.jsonl", "--replay", "s.json",
-                          "--no-render", "--seconds=12.5", "--promotion-server", "HTTPS://promo.example:8443/base"},
-                         error);
+    auto o = parsePlayOptions({"--photo",
+                               "out/p.png",
+                               "--scene=MainMenu",
+                               "--size",
+                               "720x1280",
+                               "--seed=-5",
+                               "--screenshot-at",
+                               "1.5",
+                               "--screenshot-at=3",
+                               "--trace",
+                               "t.jsonl",
+                               "--replay",
+                               "s.json",
+                               "--no-render",
+                               "--seconds=12.5",
+                               "--promotion-server",
+                               "HTTPS://promo.example:8443/base",
+                               "--ad-close-delay",
+                               "2.5",
+                               "--banner-delay=0.25"},
+                              error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->photoPath, "out/p.png");
     EXPECT_EQ(o->startScene, "MainMenu");
@@ -35,6 +53,10 @@ TEST(PlayOptions, ReadsValuesInBothSpellings) {
     EXPECT_FALSE(o->render);
     EXPECT_DOUBLE_EQ(o->maxSeconds, 12.5);
     EXPECT_EQ(o->promotionServer, "HTTPS://promo.example:8443/base");
+    EXPECT_DOUBLE_EQ(o->adCloseDelay, 2.5);
+    EXPECT_TRUE(o->adCloseDelayGiven);
+    EXPECT_DOUBLE_EQ(o->bannerDelay, 0.25);
+    EXPECT_TRUE(o->bannerDelayGiven);
 }
 
 TEST(PlayOptions, RejectsBadOptionsNamingThem) {
@@ -53,6 +75,7 @@ TEST(PlayOptions, RejectsBadOptionsNamingThem) {
         {{"--quiet=yes"}, "takes no value"},
         {{"--promotion-server", "ftp://127.0.0.1/"}, "--promotion-server needs an http"},
         {{"--promotion-server=127.0.0.1:8080"}, "--promotion-server needs an http"},
+        {{"--ad-close-delay", "-2"}, "--ad-close-delay"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -81,3 +81,48 @@ TEST(Replay, ARecordedRunReplaysToItsOwnTrace) {
     EXPECT_EQ(withoutEndLine(readFile(t1)), recorded);
     EXPECT_EQ(readFile(t1), readFile(t2));
 }
+
+namespace {
+
+// The trace of a replay of `script` (JSON text), and the player's exit status.
+struct Replayed {
+    int status = -1;
+    std::string trace;
+};
+Replayed replay(const std::string& script, const std::string& args = "") {
+    vcplay::TemporaryFolder dir;
+    const std::string path = dir.path() + "/script.json", trace = dir.path() + "/t.jsonl";
+    std::ofstream(path) << script;
+    Replayed r;
+    r.status = play("--replay " + path + " --trace " + trace + " " + args);
+    r.trace = readFile(trace);
+    return r;
+}
+
+}  // namespace
+
+TEST(Replay, YesInTheExitDialogEndsTheRunWithStatusZero) {
+    // The selection's dialog: the back key once its 3 s gate is open, then "yes" where the dialog shows it.
+    const Replayed r = replay(R"({"scene": "GamePlaySceneSelection", "events": [
+        {"time": 3.5, "back": true}, {"time": 4.2, "tap": [205, 400]}, {"time": 6, "tap": [320, 480]}]})");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.trace.find("exit dialog: shown"), std::string::npos);
+    EXPECT_NE(
+        r.trace.find("{\"t\":4.200,\"frame\":126,\"event\":\"end\",\"reason\":\"the game asked to quit (status 0)\"}"),
+        std::string::npos)
+        << r.trace.substr(r.trace.size() > 400 ? r.trace.size() - 400 : 0);
+}
+
+TEST(Replay, AClosedInterstitialReplaysAtItsFrame) {
+    // The desktop's close button, recorded: the host answers at once instead of after the run's delay.
+    const Replayed r = replay(R"({"scene": "GamePlaySceneHairWish", "adCloseDelay": 30, "events": [
+        {"frame": 75, "closeAd": true}], "endFrame": 90})");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.trace.find("{\"t\":2.500,\"frame\":75,\"event\":\"input\",\"kind\":\"closeAd\"}"), std::string::npos);
+    // The reply comes in the next frame, and the bridge hands it to the overlay one frame later.
+    EXPECT_NE(
+        r.trace.find(
+            R"({"t":2.533,"frame":76,"event":"host_in","message":"{\"calling_method_name\":\"onCloseReturn\"}"})"),
+        std::string::npos);
+    EXPECT_NE(r.trace.find(R"({"t":2.567,"frame":77,"event":"log","line":"ad overlay: gone"})"), std::string::npos);
+}
