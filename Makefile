@@ -38,8 +38,8 @@ screenshots: setup configure
 	cmake --build $(BUILD) -j $(JOBS) --target velvetcrest-play velvetcrest_pack
 	@mkdir -p out/screenshots
 	$(BUILD)/tools/play/velvetcrest-play --no-photo --quiet --screenshot-dir out/screenshots \
-	  --screenshot-at 9.6 --screenshot-at 13 --screenshot-at 40 --screenshot-at 80.6 \
-	  --screenshot-at 100 --screenshot-at 129.1
+	  --screenshot-at 9.6 --screenshot-at 14 --screenshot-at 40 --screenshot-at 82 \
+	  --screenshot-at 100 --screenshot-at 130.5
 
 # The promotion forms with the sample promotion folder served on 127.0.0.1:
 # the main menu's promotion picture, the thumbnail sheet (two cells), the exit
