@@ -5,6 +5,7 @@
 #include "base/NumberedName.h"
 #include "base/Random.h"
 #include "stage/action/actions.h"
+#include "stage/input/touch.h"
 #include "stage/particles/particle_system.h"
 
 using stage::Vec2;
@@ -88,44 +89,33 @@ void HairStyle::startEntrySequence() {
 
 // ---- touches ----
 
-bool HairStyle::sceneTouchBegan(stage::Touch*, stage::Event*, const Vec2& layerPoint) {
+bool HairStyle::sceneTouchBegan(stage::Touch* touch, stage::Event*, const Vec2& layerPoint) {
     for (int tool = 0; tool < kToolCount; ++tool) {
-        if (toolInHand[tool] || !hitInLayer(toolButtons[tool].get(), layerPoint)) continue;
-        pickTool(tool, layerPoint);
-        return true;
+        if (held.isHeld(tool) || !hitInLayer(toolButtons[tool].get(), layerPoint)) continue;
+        pickTool(touch, tool);
+        return held.isHeld(tool);
     }
     return false;
 }
 
-void HairStyle::pickTool(int tool, const Vec2& layerPoint) {
-    toolInHand[tool] = true;
-    currentTool = tool;
-    toolButtons[tool]->setVisible(false);
-    dragSprite->setPosition(inParentSpace(dragSprite.get(), layerPoint));
+void HairStyle::pickTool(stage::Touch* touch, int tool) {
     dragSprite->setOpacity(255);
-    dragSprite->setVisible(true);
     dragSprite->setTexture(kTools[tool].picture);
     dragSprite->setScale(kTools[tool].scale);
-    if (moveParticle) {
-        moveParticle->setPosition(layerPoint);
-        moveParticle->resetSystem();
-    }
-    playEffect("move_sound.mp3", false);
+    held.pickUp(touch, tool, {.follower = dragSprite.get(), .source = toolButtons[tool].get()});
 }
 
-void HairStyle::dropTool(int tool) {
-    toolInHand[tool] = false;
+void HairStyle::dropTool() {
+    held.drop();
     dragSprite->setVisible(false);
-    if (moveParticle) moveParticle->stopSystem();
 }
 
 void HairStyle::onTouchMoved(stage::Touch* touch, stage::Event*) {
-    if (!toolInHand[currentTool]) return;
+    const int tool = held.item();
+    if (!held.follow(touch)) return;
     const Vec2 point = touchInLayer(touch);
-    dragSprite->setPosition(inParentSpace(dragSprite.get(), point));
-    if (moveParticle) moveParticle->setPosition(point);
 
-    switch (currentTool) {
+    switch (tool) {
         case kScissors:
             if (hitInLayer(areas[0].get(), point) && !leftCut && sideOpen(true))
                 cutSide(true);
@@ -139,19 +129,17 @@ void HairStyle::onTouchMoved(stage::Touch* touch, stage::Event*) {
                 growSide(false);
             break;
         default:
-            dimUnder(currentTool, point);
+            dimUnder(tool, point);
             break;
     }
 }
 
 void HairStyle::onTouchEnded(stage::Touch* touch, stage::Event*) {
-    const int tool = currentTool;
-    if (!toolInHand[tool]) return;
+    const int tool = held.item();
+    if (!held.holds(touch)) return;
     if (tool == kScissors || tool == kComb) {
-        // Nothing was cut or grown on the way.
-        playEffect("wrong_tap1.mp3", false);
-        dropTool(tool);
-        toolButtons[tool]->setVisible(true);
+        // Nothing was cut or grown on the way: back to the tray with "wrong_tap1.mp3".
+        held.returnHome();
         return;
     }
     releaseStyler(tool, touchInLayer(touch));
@@ -167,7 +155,7 @@ bool HairStyle::sideOpen(bool left) const {
 }
 
 void HairStyle::cutSide(bool left) {
-    dropTool(kScissors);
+    dropTool();
     play(princessTimeline, left ? "cutLeft" : "cutRight");
     (left ? leftCut : rightCut) = true;
 
@@ -192,7 +180,7 @@ void HairStyle::cutSide(bool left) {
 }
 
 void HairStyle::growSide(bool left) {
-    dropTool(kComb);
+    dropTool();
     play(princessTimeline, left ? "growLeft" : "growRight");
     (left ? leftCut : rightCut) = false;
     getCutPart(left)->runAction(stage::FadeIn::create(kRegrowFade));
@@ -225,7 +213,7 @@ void HairStyle::dimUnder(int tool, const Vec2& point) {
 }
 
 void HairStyle::releaseStyler(int tool, const Vec2& point) {
-    dropTool(tool);
+    dropTool();
     toolButtons[tool]->setVisible(true);
     disableSceneTouch();
 

@@ -39,7 +39,7 @@ public:
     bool isCut(bool left) const { return left ? leftCut : rightCut; }
     bool isStraightened(int piece) const { return validPiece(piece) && straightDone[piece]; }
     bool isCurled(int piece) const { return validPiece(piece) && curlDone[piece]; }
-    bool isInHand(int tool) const { return validTool(tool) && toolInHand[tool]; }
+    bool isInHand(int tool) const { return validTool(tool) && held.isHeld(tool); }
     stage::Sprite* getPiece(int piece) const { return validPiece(piece) ? pieces[piece].get() : nullptr; }
     stage::Sprite* getCutPart(bool left) const { return (left ? cutPartLeft : cutPartRight).get(); }
     stage::Node* getArea(int area) const { return area >= 0 && area < kAreaCount ? areas[area].get() : nullptr; }
@@ -66,9 +66,9 @@ private:
     static bool validPiece(int p) { return p >= 0 && p < kPieceCount; }
     static bool validTool(int t) { return t >= 0 && t < kToolCount; }
 
-    void pickTool(int tool, const stage::Vec2& layerPoint);
-    // The tool leaves the hand: flag off, drag picture hidden, trail stopped.
-    void dropTool(int tool);
+    void pickTool(stage::Touch* touch, int tool);
+    // The tool has had its effect: it leaves the hand, its picture goes, the trail stops.
+    void dropTool();
     // Whether scissors or comb may act on a side now.
     bool sideOpen(bool left) const;
     void cutSide(bool left);
@@ -88,9 +88,7 @@ private:
     stage::RefPtr<stage::Sprite> dragSprite;  // "dumy"
     stage::RefPtr<stage::Node> areas[kAreaCount];
 
-    // --- state (all clear at creation) ---
-    int currentTool = kScissors;
-    bool toolInHand[kToolCount] = {};
+    // --- state (all clear at creation); the tool in hand is `held`'s item ---
     bool leftCut = false, rightCut = false;
     bool straightDone[kPieceCount] = {};
     bool curlDone[kPieceCount] = {};
