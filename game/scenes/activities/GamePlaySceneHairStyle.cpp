@@ -274,6 +274,13 @@ AssetRequirements HairStyle::requirements() {
     r.sceneFile(row.princessFile).animations = {"blinking",     "cutLeft",       "cutRight", "growLeft", "growRight",
                                                 "straightLeft", "straightRight", "curlLeft", "curlRight"};
     r.sceneFile(row.toolPanelFile).animations = {"inComing"};
+    // The tray once it has come in, and the hair's areas.
+    r.touchTargets = {
+        {row.sceneFile,
+         {{row.toolPanel, "inComing"}},
+         AssetRequirements::numbered("hairStyleBtn/btn_", 0, kToolCount - 1)},
+        {row.sceneFile, {}, AssetRequirements::numbered("touchLoc_", 0, kAreaCount - 1)},
+    };
     for (const ToolLook& tool : kTools) r.files.emplace_back(tool.picture);
     for (const std::string& picture :
          AssetRequirements::numbered("hairStyle/straight/str_", 0, kPieceCount - 1, ".png"))
