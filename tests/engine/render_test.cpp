@@ -676,6 +676,30 @@ TEST_F(NodeDrawTest, SpriteCarriesOpacityColourAndGlobalZ) {
     EXPECT_TRUE(near(t.pixel(1, 1), {0, 0, 128, 128}));
 }
 
+// A sprite that shows nothing (an overlay faded out) costs no quad with the
+// standard blends, and draws the same as before once it is seen again.
+TEST_F(NodeDrawTest, AFullyTransparentSpriteQueuesNothingWithTheStandardBlends) {
+    for (const BlendFunc& blend : {BlendFunc::ALPHA_PREMULTIPLIED, BlendFunc::ADDITIVE}) {
+        Node* root = Node::create();
+        Sprite* s = Sprite::createWithTexture(solidTexture(4, 4, kWhite).get());
+        s->setBlendFunc(blend);
+        root->addChild(s);
+        root->setOpacity(0);
+        root->visit(&renderer, AffineTransform::IDENTITY, 255, Color3B::WHITE);
+        EXPECT_EQ(renderer.queuedCount(), 0u);
+        root->setOpacity(255);
+        root->visit(&renderer, AffineTransform::IDENTITY, 255, Color3B::WHITE);
+        EXPECT_EQ(renderer.queuedCount(), 1u);
+        renderer.render(&t);
+    }
+    // Another blend may write even at opacity 0, so its quad stays.
+    Sprite* copy = Sprite::createWithTexture(solidTexture(4, 4, kWhite).get());
+    copy->setBlendFunc(BlendFunc{BlendFactor::ONE, BlendFactor::ZERO});
+    copy->setOpacity(0);
+    copy->visit(&renderer, AffineTransform::IDENTITY, 255, Color3B::WHITE);
+    EXPECT_EQ(renderer.queuedCount(), 1u);
+}
+
 TEST_F(NodeDrawTest, LayerColorFillsTheWindow) {
     t.scaleX = 64.0f / 640;
     t.scaleY = 64.0f / 960;

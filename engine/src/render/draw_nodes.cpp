@@ -39,6 +39,9 @@ std::uint8_t mul(std::uint8_t a, std::uint8_t b) { return std::uint8_t(unsigned(
 void Sprite::draw(Renderer* renderer, const AffineTransform& transform, std::uint8_t opacity, Color3B color) {
     const Size& size = getContentSize();
     if (!renderer || !texture_ || size.width <= 0 || size.height <= 0) return;
+    // Fully transparent with a standard blend: the quad would change no pixel.
+    if (opacity == 0 && !programState_ && (blend_ == BlendFunc::ALPHA_PREMULTIPLIED || blend_ == BlendFunc::ADDITIVE))
+        return;
     QuadDraw q;
     q.texture = texture_;
     q.textureRect = mirrored(textureRect_, flipX_, flipY_);
