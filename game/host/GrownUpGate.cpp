@@ -24,6 +24,7 @@ constexpr const char* kName = "grownUpGate";
 constexpr int kHoldActionTag = 0x6a7e;
 // Above the scenes' overlays (exit dialog and promotion overlay at global z 10 and 20).
 constexpr float kGlobalZ = 40;
+const stage::Vec2 kHoldAt(320, 440), kCloseAt(540, 665);
 
 stage::Sprite* addPicture(stage::Node* parent, const char* file, float x, float y, int z) {
     stage::Sprite* sprite = stage::Sprite::create(file);
@@ -82,8 +83,8 @@ bool GrownUpGate::build(const std::string& url) {
     if (!addPicture(this, "grownUpGate/card.png", 320, 480, 1)) return false;
     addPicture(this, "grownUpGate/title.png", 320, 635, 2);
     addPicture(this, "grownUpGate/hint.png", 320, 565, 2);
-    hold_ = addPicture(this, "grownUpGate/hold.png", 320, 440, 2);
-    close_ = addPicture(this, "grownUpGate/close.png", 540, 665, 3);
+    hold_ = addPicture(this, "grownUpGate/hold.png", kHoldAt.x, kHoldAt.y, 2);
+    close_ = addPicture(this, "grownUpGate/close.png", kCloseAt.x, kCloseAt.y, 3);
     addPicture(this, "grownUpGate/barBack.png", 320, 320, 2);
     if (stage::Sprite* fill = stage::Sprite::create("grownUpGate/bar.png")) {
         bar_ = stage::ProgressBar::create(fill);
@@ -173,8 +174,12 @@ void GrownUpGate::dismiss() {
 }
 
 AssetRequirements grownUpGateRequirements() {
-    return {"GrownUpGate",
-            {},
-            {"black.png", "grownUpGate/card.png", "grownUpGate/title.png", "grownUpGate/hint.png",
-             "grownUpGate/hold.png", "grownUpGate/close.png", "grownUpGate/barBack.png", "grownUpGate/bar.png"}};
+    AssetRequirements r{
+        "GrownUpGate",
+        {},
+        {"black.png", "grownUpGate/card.png", "grownUpGate/title.png", "grownUpGate/hint.png", "grownUpGate/hold.png",
+         "grownUpGate/close.png", "grownUpGate/barBack.png", "grownUpGate/bar.png"}};
+    r.buttons = {{"hold", "grownUpGate/hold.png", kHoldAt.x, kHoldAt.y},
+                 {"close", "grownUpGate/close.png", kCloseAt.x, kCloseAt.y}};
+    return r;
 }

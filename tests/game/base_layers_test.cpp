@@ -4,6 +4,7 @@
 #include <ostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/InProcessHostApp.h"
 #include "scenes/flow/Policy.h"
@@ -117,6 +118,7 @@ struct BannerCase {
     float expectedScaleY;
     bool anchoredAtBottom;
     bool remembersLayer;
+    std::vector<std::string> sent;  // to the host
 };
 
 void PrintTo(const BannerCase& c, std::ostream* os) { *os << c.name; }
@@ -126,6 +128,7 @@ class SceneScale : public ::testing::TestWithParam<BannerCase> {};
 TEST_P(SceneScale, SqueezesOnlyOnceTheBannerHeightIsKnown) {
     const BannerCase& c = GetParam();
     stage::testing::World world({.screen = {640, c.screenHeight}, .resourceRoot = {}});
+    InProcessHostApp host;
     ProbeLayer* layer = vc_test::runProbe();
     ASSERT_NE(layer, nullptr);
     const stage::Vec2 anchor = layer->getAnchorPoint();
@@ -138,19 +141,20 @@ TEST_P(SceneScale, SqueezesOnlyOnceTheBannerHeightIsKnown) {
     EXPECT_FLOAT_EQ(layer->getScaleX(), 1.0f);
     EXPECT_EQ(layer->getAnchorPoint(), c.anchoredAtBottom ? stage::Vec2(0, 0) : anchor);
     EXPECT_EQ(layer->getBannerLayer(), c.remembersLayer ? layer : nullptr);
+    EXPECT_EQ(host.sentNames(), c.sent);
 
     layer->stretchBack(layer);
     EXPECT_FLOAT_EQ(layer->getScaleY(), 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SceneScale,
-                         ::testing::Values(BannerCase{"noBannerAllowed", 960, false, false, 100, 1.0f, false, false},
-                                           BannerCase{"bannerRequested", 960, false, true, 100, 1.0f, false, true},
-                                           BannerCase{"hundredOfThousandPixels", 1000, true, false, 100, 0.9f, true,
-                                                      false},
-                                           BannerCase{"hundredOfDesignHeight", 960, true, true, 96, 0.9f, true, false},
-                                           BannerCase{"heightZero", 1000, true, true, 0, 1.0f, true, false}),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneScale,
+    ::testing::Values(BannerCase{"noBannerAllowed", 960, false, false, 100, 1.0f, false, false, {}},
+                      BannerCase{"bannerRequested", 960, false, true, 100, 1.0f, false, true, {"loadAdMobBanner"}},
+                      BannerCase{"hundredOfThousandPixels", 1000, true, false, 100, 0.9f, true, false, {"showAd"}},
+                      BannerCase{"hundredOfDesignHeight", 960, true, true, 96, 0.9f, true, false, {"showAd"}},
+                      BannerCase{"heightZero", 1000, true, true, 0, 1.0f, true, false, {"showAd"}}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 

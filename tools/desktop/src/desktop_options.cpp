@@ -46,6 +46,8 @@ The mouse is the finger; Escape or Backspace is the back key.
                       seconds (default 4; its close button closes it sooner)
   --banner-delay S    the stand-in banner reports its height after S seconds
                       (default 0)
+  --grown-up-gate     the app's grown-up gate before every address the game
+                      opens (store pages, the privacy page)
   --help              this text
 )";
 }

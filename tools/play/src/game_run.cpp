@@ -29,6 +29,7 @@ bool GameRun::open(const RunOptions& options, bool quiet, std::string& error) {
         setup.seed = options.seed;
         setup.adCloseDelay = options.adCloseDelay;
         setup.bannerDelay = options.bannerDelay;
+        setup.grownUpGate = options.grownUpGate;
         parts_->input.startRecording(setup);
     }
     return true;

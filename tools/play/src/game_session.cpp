@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/AppConfig.h"
 #include "app/SceneCatalog.h"
 #include "app/StartHook.h"
 #include "host/PromotionServer.h"
@@ -75,6 +76,9 @@ bool GameSession::prepare(const RunOptions& options, std::string& error) {
     }
     installHost(options.adCloseDelay, options.bannerDelay);
     stage::QuitRequest::clear();
+    AppConfig config = AppConfig::current();
+    config.grownUpGate = options.grownUpGate;
+    AppConfig::set(config);
     prepared_ = true;
     return true;
 }

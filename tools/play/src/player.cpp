@@ -220,6 +220,7 @@ int runPlayer(const PlayOptions& given) {
         if (!o.seed && script->seed) o.seed = script->seed;
         if (!o.adCloseDelayGiven && script->adCloseDelay) o.adCloseDelay = *script->adCloseDelay;
         if (!o.bannerDelayGiven && script->bannerDelay) o.bannerDelay = *script->bannerDelay;
+        if (script->grownUpGate) o.grownUpGate = true;
     }
 
     GameRun run;

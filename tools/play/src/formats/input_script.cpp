@@ -187,6 +187,10 @@ std::optional<InputScript> parseInputScript(const std::string& text, std::string
                 throw ScriptError{std::string("\"") + name + "\" must be a number of seconds >= 0"};
             *field = json_number_value(delay);
         }
+        if (json_t* gate = json_object_get(root.get(), "grownUpGate")) {
+            if (!json_is_boolean(gate)) throw ScriptError{"\"grownUpGate\" must be true or false"};
+            script.grownUpGate = json_is_true(gate);
+        }
         if (json_t* end = json_object_get(root.get(), "endFrame")) {
             if (!json_is_integer(end) || json_integer_value(end) < 0)
                 throw ScriptError{"\"endFrame\" must be a whole number of frames >= 0"};
@@ -228,6 +232,7 @@ std::string serializeInputScript(const InputScript& script) {
     if (script.seed) json_object_set_new(root.get(), "seed", json_integer(*script.seed));
     if (script.adCloseDelay) json_object_set_new(root.get(), "adCloseDelay", json_real(*script.adCloseDelay));
     if (script.bannerDelay) json_object_set_new(root.get(), "bannerDelay", json_real(*script.bannerDelay));
+    if (script.grownUpGate) json_object_set_new(root.get(), "grownUpGate", json_true());
     if (script.endFrame) json_object_set_new(root.get(), "endFrame", json_integer(json_int_t(*script.endFrame)));
     json_t* events = json_array();
     json_object_set_new(root.get(), "events", events);

@@ -36,6 +36,7 @@ struct InputScript {
     std::optional<long> seed;
     // The host's answer delays of the run, in game seconds (see RunOptions).
     std::optional<double> adCloseDelay, bannerDelay;
+    bool grownUpGate = false;  // the run had the app's grown-up gate on
     // Frames the recorded run lasted: a replay runs as long (else a little past the last event).
     std::optional<std::uint64_t> endFrame;
     // Primitive events in delivery order (sorted by frame, stable).

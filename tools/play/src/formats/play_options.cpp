@@ -78,6 +78,8 @@ autoplayer, then writes the last screen to photo.png.
                             after showing it (default 1)
   --banner-delay S          the host reports the banner's height S seconds
                             after the request (default 0)
+  --grown-up-gate           the app's grown-up gate before every address the
+                            game opens (store pages, the privacy page)
   --quiet                   no progress lines, no summary
   --help                    this text
 

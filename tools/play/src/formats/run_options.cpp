@@ -140,6 +140,8 @@ bool readRunOption(OptionReader& r, RunOptions& o) {
         o.adCloseDelayGiven = r.number(o.adCloseDelay, 0);
     } else if (r.is("--banner-delay")) {
         o.bannerDelayGiven = r.number(o.bannerDelay, 0);
+    } else if (r.is("--grown-up-gate")) {
+        o.grownUpGate = r.flag();
     } else {
         return false;
     }

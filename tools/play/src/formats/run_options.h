@@ -28,6 +28,7 @@ struct RunOptions {
     double adCloseDelay = 1.0;
     double bannerDelay = 0;
     bool adCloseDelayGiven = false, bannerDelayGiven = false;
+    bool grownUpGate = false;  // the app's grown-up gate before addresses the game opens
 };
 
 // Reads a command line one option at a time, values as "--name value" or
@@ -68,7 +69,8 @@ private:
 
 // Reads the option `reader` is at into `options` when it is one both players
 // take (--pack, --writable, --scene, --record, --trace, --size, --seed,
-// --game-log, --promotion-server, --ad-close-delay, --banner-delay); false
+// --game-log, --promotion-server, --ad-close-delay, --banner-delay,
+// --grown-up-gate); false
 // when it is none of them.
 bool readRunOption(OptionReader& reader, RunOptions& options);
 

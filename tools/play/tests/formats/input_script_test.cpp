@@ -118,6 +118,7 @@ TEST(InputScript, SerializedRecordingsReadBackToTheSameEventsAndSetup) {
     rec.endFrame = 95;
     rec.adCloseDelay = 4.25;
     rec.bannerDelay = 0;
+    rec.grownUpGate = true;
     // Coordinates as a scaled window gives them: not short decimals.
     rec.events = {
         {0, InputKind::TouchDown, {320.0f / 1.125f, 0.1f}},
@@ -138,5 +139,6 @@ TEST(InputScript, SerializedRecordingsReadBackToTheSameEventsAndSetup) {
     EXPECT_EQ(back->endFrame, rec.endFrame);
     EXPECT_EQ(back->adCloseDelay, rec.adCloseDelay);
     EXPECT_EQ(back->bannerDelay, rec.bannerDelay);
+    EXPECT_TRUE(back->grownUpGate);
     EXPECT_EQ(vcplay::serializeInputScript(*back), text);
 }

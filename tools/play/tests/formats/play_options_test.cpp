@@ -39,7 +39,8 @@ TEST(PlayOptions, ReadsValuesInBothSpellings) {
                                "HTTPS://promo.example:8443/base",
                                "--ad-close-delay",
                                "2.5",
-                               "--banner-delay=0.25"},
+                               "--banner-delay=0.25",
+                               "--grown-up-gate"},
                               error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->photoPath, "out/p.png");
@@ -57,6 +58,7 @@ TEST(PlayOptions, ReadsValuesInBothSpellings) {
     EXPECT_TRUE(o->adCloseDelayGiven);
     EXPECT_DOUBLE_EQ(o->bannerDelay, 0.25);
     EXPECT_TRUE(o->bannerDelayGiven);
+    EXPECT_TRUE(o->grownUpGate);
 }
 
 TEST(PlayOptions, RejectsBadOptionsNamingThem) {
