@@ -152,8 +152,14 @@ private:
         }
 
         // A replay lasts as long as the recorded run, or ends a little after its
-        // last event; a play time given on the command line wins.
-        if (script_ && o_.maxSeconds <= 0 && nextEvent_ >= script_->events.size() && replayOver())
+        // last event; a play time given on the command line wins. A scene that
+        // outlasts the scene timeout ends it as a fault, as it ends autoplay.
+        if (script_ && now - sceneSince_ > o_.sceneTimeout) {
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%.0f", o_.sceneTimeout);
+            stopReason_ = "stuck: " + sceneName_ + " still runs after " + seconds + " s";
+            fault(stopReason_);
+        } else if (script_ && o_.maxSeconds <= 0 && nextEvent_ >= script_->events.size() && replayOver())
             stopReason_ = "the script has been replayed";
         else if (untilReached_)
             stopReason_ = o_.untilScene + " has come in";
@@ -171,6 +177,8 @@ private:
         for (const SceneChange& c : run_.pollScenes()) {
             if (c.kind == SceneChange::Kind::Entered) {
                 timings_.enterScene(c.scene);
+                sceneName_ = c.scene;
+                sceneSince_ = stage::Director::getInstance()->getTotalTime();
                 continue;
             }
             if (o_.screenshotEachScene) {
@@ -197,6 +205,8 @@ private:
     std::vector<double> shots_;
     std::size_t nextEvent_ = 0, nextShot_ = 0;
     bool untilReached_ = false;
+    std::string sceneName_ = "the first scene";  // the scene that came in last, since sceneSince_
+    double sceneSince_ = 0;
     std::string stopReason_, fault_;
 };
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 
+#include "run_options.h"
 #include "stage/io/file_utils.h"
 
 namespace vcplay {
@@ -38,18 +39,26 @@ stage::Vec2 readPoint(json_t* value, std::size_t index, const char* key) {
     return {float(x), float(y)};
 }
 
+// A script covers at most a day of play: a later frame ("time": 1e300, a
+// frame near 2^63) is refused rather than waited for.
+constexpr double kMaxScriptSeconds = 24 * 3600;
+
+json_int_t maxScriptFrame(int frameRate) { return json_int_t(kMaxScriptSeconds) * frameRate; }
+
 std::uint64_t readFrame(json_t* event, std::size_t index, int frameRate) {
     json_t* frame = json_object_get(event, "frame");
     json_t* time = json_object_get(event, "time");
     if (frame && time) fail(index, "give \"frame\" or \"time\", not both");
     if (frame) {
-        if (!json_is_integer(frame) || json_integer_value(frame) < 0)
-            fail(index, "\"frame\" must be a whole number >= 0");
+        if (!json_is_integer(frame) || json_integer_value(frame) < 0 ||
+            json_integer_value(frame) > maxScriptFrame(frameRate))
+            fail(index, "\"frame\" must be a whole number from 0 to " + std::to_string(maxScriptFrame(frameRate)) +
+                            " (a day)");
         return std::uint64_t(json_integer_value(frame));
     }
     if (time) {
-        if (!json_is_number(time) || !(json_number_value(time) >= 0) || !std::isfinite(json_number_value(time)))
-            fail(index, "\"time\" must be a number of seconds >= 0");
+        if (!json_is_number(time) || !(json_number_value(time) >= 0) || !(json_number_value(time) <= kMaxScriptSeconds))
+            fail(index, "\"time\" must be a number of seconds from 0 to 86400 (a day)");
         // The first frame boundary at or after the time (a hair of slack for decimal input).
         return std::uint64_t(std::ceil(json_number_value(time) * frameRate - 1e-6));
     }
@@ -167,8 +176,11 @@ std::optional<InputScript> parseInputScript(const std::string& text, std::string
             json_t* w = json_array_get(screen, 0);
             json_t* h = json_array_get(screen, 1);
             if (!json_is_array(screen) || json_array_size(screen) != 2 || !json_is_integer(w) || !json_is_integer(h) ||
-                json_integer_value(w) < 1 || json_integer_value(h) < 1)
-                throw ScriptError{"\"screen\" must be [width, height] in pixels"};
+                !isScreenSizeAllowed(long(std::clamp<json_int_t>(json_integer_value(w), 0, kMaxScreenSide + 1)),
+                                     long(std::clamp<json_int_t>(json_integer_value(h), 0, kMaxScreenSide + 1))))
+                throw ScriptError{"\"screen\" must be [width, height] in pixels (sides up to " +
+                                  std::to_string(kMaxScreenSide) + ", at most " + std::to_string(kMaxScreenPixels) +
+                                  " pixels)"};
             script.screen = stage::Size(float(json_integer_value(w)), float(json_integer_value(h)));
         }
         if (json_t* scene = json_object_get(root.get(), "scene")) {
@@ -192,8 +204,10 @@ std::optional<InputScript> parseInputScript(const std::string& text, std::string
             script.grownUpGate = json_is_true(gate);
         }
         if (json_t* end = json_object_get(root.get(), "endFrame")) {
-            if (!json_is_integer(end) || json_integer_value(end) < 0)
-                throw ScriptError{"\"endFrame\" must be a whole number of frames >= 0"};
+            if (!json_is_integer(end) || json_integer_value(end) < 0 ||
+                json_integer_value(end) > maxScriptFrame(script.frameRate))
+                throw ScriptError{"\"endFrame\" must be a whole number of frames from 0 to " +
+                                  std::to_string(maxScriptFrame(script.frameRate)) + " (a day)"};
             script.endFrame = std::uint64_t(json_integer_value(end));
         }
         json_t* events = json_object_get(root.get(), "events");

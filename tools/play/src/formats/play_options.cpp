@@ -65,7 +65,8 @@ autoplayer, then writes the last screen to photo.png.
   --seed N                  seed the game's random generator (srand48)
   --seconds S               stop after S seconds of game time
   --until-scene NAME        stop once the scene NAME has come in
-  --scene-timeout S         fail when one scene lasts longer (default 600)
+  --scene-timeout S         fail when one scene lasts longer, autoplayed or
+                            replayed (default 600)
   --replay-tail S           game seconds run after a script's last event, for
                             scripts that do not say how long their run was (default 1)
   --pack DIR                the asset pack (default: $VC_PACK_DIR, else the build's)

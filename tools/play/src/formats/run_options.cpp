@@ -31,12 +31,17 @@ bool parseInteger(const std::string& text, long& out) {
 
 }  // namespace
 
+bool isScreenSizeAllowed(long width, long height) {
+    return width >= 1 && height >= 1 && width <= kMaxScreenSide && height <= kMaxScreenSide &&
+           width * height <= kMaxScreenPixels;
+}
+
 std::optional<stage::Size> parseScreenSize(const std::string& text) {
     auto x = text.find('x');
     if (x == std::string::npos) return std::nullopt;
     long w = 0, h = 0;
     if (!parseInteger(text.substr(0, x), w) || !parseInteger(text.substr(x + 1), h)) return std::nullopt;
-    if (w < 1 || h < 1 || w > 16384 || h > 16384) return std::nullopt;
+    if (!isScreenSizeAllowed(w, h)) return std::nullopt;
     return stage::Size(float(w), float(h));
 }
 
@@ -107,7 +112,10 @@ bool OptionReader::screenSize(stage::Size& out) {
     std::string v;
     if (!value(v)) return false;
     auto size = parseScreenSize(v);
-    if (!size) return fail(name_ + " needs WIDTHxHEIGHT in pixels (like 640x960), not \"" + v + "\"");
+    if (!size)
+        return fail(name_ + " needs WIDTHxHEIGHT in pixels (like 640x960; sides up to " +
+                    std::to_string(kMaxScreenSide) + ", at most " + std::to_string(kMaxScreenPixels) +
+                    " pixels), not \"" + v + "\"");
     out = *size;
     return true;
 }

@@ -71,6 +71,9 @@ TEST(PlayOptions, RejectsBadOptionsNamingThem) {
         {{"--size", "640"}, "WIDTHxHEIGHT"},
         {{"--size", "0x960"}, "WIDTHxHEIGHT"},
         {{"--size", "64ax960"}, "WIDTHxHEIGHT"},
+        {{"--size", "16384x16384"}, "WIDTHxHEIGHT"},  // a 1 GiB screen
+        {{"--size", "8193x100"}, "sides up to 8192"},
+        {{"--size", "4096x4096"}, "at most 9830400 pixels"},
         {{"--seed", "1.5"}, "--seed"},
         {{"--seconds", "-1"}, "--seconds"},
         {{"--screenshot-at", "soon"}, "--screenshot-at"},

@@ -50,6 +50,9 @@ protected:
 TEST_F(PlayCommandLine, RefusesWhatItCannotDoWithAReason) {
     std::ofstream(tmp.path() + "/bad.json") << "{\"events\": [\n  {\"frame\": 1, \"tap\": [1]}\n]}";
     std::ofstream(tmp.path() + "/broken.json") << "{\"events\": [\n  {\"frame\": 1,,}\n]}";
+    // Recorded to last 18 hours: the scene timeout still applies.
+    std::ofstream(tmp.path() + "/long.json")
+        << "{\"endFrame\": 2000000, \"events\": [{\"frame\": 1, \"tap\": [1, 1]}]}";
     struct Case {
         std::string args;
         int status;
@@ -61,6 +64,7 @@ TEST_F(PlayCommandLine, RefusesWhatItCannotDoWithAReason) {
         {"--replay " + tmp.path() + "/bad.json", 1, "event 0: \"tap\" must be [x, y]"},
         {"--replay " + tmp.path() + "/broken.json", 1, "line 2"},
         {"--size 10", 2, "WIDTHxHEIGHT"},
+        {"--no-render --scene-timeout 2 --replay " + tmp.path() + "/long.json", 1, "Splash still runs after 2 s"},
         {"--frobnicate", 2, "unknown option"},
         {"--until-scene NoSuchScene --seconds 2", 1, "NoSuchScene was not reached"},
         {"--seconds 1 --screenshot-at 0.5 --screenshot-dir " + tmp.path() + "/bad.json/shots", 1,
