@@ -1,13 +1,13 @@
 // Every activity's next button towards an activity that cannot be made (a
-// damaged pack): the activity stays and keeps answering. Activities join as
-// they are built.
+// damaged pack, here a stand-in whose scene is null): the activity stays and
+// keeps answering. Activities join as they are built.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/SceneCatalog.h"
 #include "game/support/flow_support.h"
-#include "game/support/unloadable_files.h"
+#include "game/support/probe_activities.h"
 #include "scenes/activities/ActivityLauncher.h"
 #include "scenes/activities/ActivityTable.h"
 #include "stage/director/director.h"
@@ -51,10 +51,9 @@ TEST_P(ActivityNext, TowardsAnActivityThatCannotBeMadeKeepsTheActivityAnswering)
     const int index = GetParam();
     const activity::ActivityInfo* info = activity::activityInfo(index);
     ASSERT_NE(info, nullptr);
-    if (!isActivityAvailable(index) || !isActivityAvailable(info->nextIndex))
-        GTEST_SKIP() << "activity " << index << " or the one after it is not built";
+    if (!info->isBuilt()) GTEST_SKIP() << "activity " << index << " is not built";
     world.settings().setIntegerForKey("cLevel", index);
-    stage::Scene* scene = createSceneByName(info->className);
+    stage::Scene* scene = info->createScene();
     ASSERT_NE(scene, nullptr);
     stage::Director::getInstance()->runWithScene(scene);
     stage::Node* next = controlShowing(scene, "next_btn.png");
@@ -63,7 +62,7 @@ TEST_P(ActivityNext, TowardsAnActivityThatCannotBeMadeKeepsTheActivityAnswering)
     ASSERT_NE(home, nullptr);
 
     {
-        vc_test::UnloadableFiles unloadable({activity::activityInfo(info->nextIndex)->sceneFile});
+        activity::CatalogOverride nextCannotBeMade(vc_test::probeRows({}, {info->nextIndex}));
         ASSERT_TRUE(tapUntil(world, next, 60, [&] { return world.logged("runScene: no scene to run"); }));
         world.advance(0.6);
         EXPECT_EQ(world.scene(), scene);

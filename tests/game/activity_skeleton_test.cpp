@@ -13,6 +13,7 @@
 #include "autoplay/SceneIdentity.h"
 #include "base/SceneFactory.h"
 #include "game/support/flow_support.h"
+#include "game/support/probe_activities.h"
 #include "game/support/opening_support.h"
 #include "game/support/temp_assets.h"
 #include "host/exitMenu.h"
@@ -499,28 +500,52 @@ TEST_F(ActivitySkeleton, HomeLeavesForTheSelection) {
     }
 }
 
-TEST_F(ActivitySkeleton, NextStoresTheNextIndexAndRunsThatActivity) {
-    SkeletonProbe* probe = start(6);
-    ASSERT_NE(probe, nullptr);
-    stage::Scene* before = world.scene();
-    world.settings().setIntegerForKey("cLevel", 6);
-    world.tapNode(probe->nextButton.get());
+struct NextCase {
+    int index;
+    int next;
+};
 
-    // While make-up is not built, "cLevel" keeps naming the activity that stays.
-    EXPECT_EQ(world.settings().getIntegerForKey("cLevel", -1), isActivityAvailable(7) ? 7 : 6);
+void PrintTo(const NextCase& c, std::ostream* os) { *os << c.index << " to " << c.next; }
+
+class NextButton : public ActivitySkeleton, public ::testing::WithParamInterface<NextCase> {};
+
+TEST_P(NextButton, StoresTheNextIndexAndRunsThatActivity) {
+    const NextCase& c = GetParam();
+    vc_test::ProbeCatalog probes;
+    SkeletonProbe* probe = start(c.index);
+    ASSERT_NE(probe, nullptr);
+    probe->enableSceneTouch();
+    world.settings().setIntegerForKey("cLevel", c.index);
+    world.tapNode(probe->nextButton.get());
+    EXPECT_EQ(world.settings().getIntegerForKey("cLevel", -1), c.next);
     EXPECT_TRUE(world.effectPlayed("sounds/selection.mp3"));
     EXPECT_EQ(probe->sceneTouches, 0);
     world.advance(0.6);
-    if (isActivityAvailable(7)) {
-        EXPECT_EQ(sceneNameOf(world.scene()), "GamePlaySceneMakeUp");
-    } else {
-        EXPECT_TRUE(world.logged("activity 7 is not available"));
-        EXPECT_EQ(world.scene(), before);
-        // The scene still answers: home leaves for the selection.
-        world.tapNode(probe->homeButton.get());
-        world.advance(0.6);
-        EXPECT_NE(world.scene(), before);
-    }
+    EXPECT_EQ(vc_test::runningProbe(), c.next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Activities, NextButton,
+                         ::testing::Values(NextCase{0, 1}, NextCase{1, 2}, NextCase{2, 3}, NextCase{3, 4},
+                                           NextCase{4, 5}, NextCase{5, 6}, NextCase{6, 7}, NextCase{7, 8},
+                                           NextCase{8, 9}),
+                         [](const auto& test) { return indexName(test.param.index); });
+
+TEST_F(ActivitySkeleton, NextTowardsAnActivityNotBuiltKeepsTheSceneAnswering) {
+    activity::CatalogOverride withoutMakeUp(vc_test::probeRows({7}));
+    SkeletonProbe* probe = start(6);
+    ASSERT_NE(probe, nullptr);
+    probe->enableSceneTouch();
+    stage::Scene* before = world.scene();
+    world.settings().setIntegerForKey("cLevel", 6);
+    world.tapNode(probe->nextButton.get());
+    EXPECT_EQ(world.settings().getIntegerForKey("cLevel", -1), 6);
+    EXPECT_TRUE(world.logged("activity 7 is not available"));
+    world.advance(0.6);
+    EXPECT_EQ(world.scene(), before);
+    // Home still leaves for the selection.
+    world.tapNode(probe->homeButton.get());
+    world.advance(0.6);
+    EXPECT_EQ(vc_test::runningSceneName(), "GamePlaySceneSelection");
 }
 
 // ---- the photo step ----
@@ -811,10 +836,21 @@ TEST_P(HandOff, ShowsThePanelAndTakesTheControlsOutOfPlay) {
     world.tap(Vec2(320, 100));
     EXPECT_EQ(world.effectsPlayed(), std::vector<std::string>{"sounds/selection.mp3"});
     EXPECT_EQ(probe->sceneTouches, 1);
+
+    // Where home and next stood, a tap leaves nothing behind the panel's back.
+    world.settings().setIntegerForKey("cLevel", c.index);
+    stage::Scene* before = world.scene();
+    world.tap(probe->homeButton->getPosition());
+    world.tap(probe->nextButton->getPosition());
+    EXPECT_EQ(probe->sceneTouches, 3);
+    world.advance(0.6);
+    EXPECT_EQ(world.scene(), before);
+    EXPECT_EQ(world.settings().getIntegerForKey("cLevel", -1), c.index);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, HandOff,
-                         ::testing::Values(HandOffCase{1, true, false, true, false, "levelTitle"},
+                         ::testing::Values(HandOffCase{0, true, true, true, false, "levelTitle"},
+                                           HandOffCase{1, true, true, true, false, "levelTitle"},
                                            HandOffCase{2, true, true, true, false, "levelTitle"},
                                            HandOffCase{3, false, true, false, true, "gameTitle"},
                                            HandOffCase{6, true, true, true, false, "levelTitle"},

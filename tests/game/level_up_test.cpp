@@ -7,8 +7,8 @@
 #include "app/SceneCatalog.h"
 #include "autoplay/SceneIdentity.h"
 #include "game/support/flow_support.h"
+#include "game/support/probe_activities.h"
 #include "game/support/probe_layer.h"
-#include "game/support/unloadable_files.h"
 #include "scenes/activities/ActivityLauncher.h"
 #include "scenes/flow/LevelUp.h"
 #include "stage/director/director.h"
@@ -52,6 +52,8 @@ protected:
 
     World world;
     vc_test::GameSearchPaths paths;
+    // The panel leads to stand-ins of the activities, whatever this build has.
+    vc_test::ProbeCatalog probes;
     vc_test::ProbeLayer* host = nullptr;
 };
 
@@ -142,15 +144,33 @@ TEST_F(EndPanel, TapsBeforeItIsReadyDoNothingAndPlayNothing) {
 
 enum class Button { Home, Replay, Next };
 
+std::string buttonName(Button b) { return b == Button::Home ? "Home" : b == Button::Replay ? "Replay" : "Next"; }
+
+stage::Node* button(const LevelUp* panel, Button b) {
+    return b == Button::Home     ? panel->getHomeButton()
+           : b == Button::Replay ? panel->getReplayButton()
+                                 : panel->getNextButton();
+}
+
+// Where a button leads: a probe activity's index, or one of these scenes.
+constexpr int kSelection = -1;
+constexpr int kFinalPhoto = -2;
+
+// The probe activity or the flow scene that runs now; -3 for anything else.
+int runningLead() {
+    const int probe = vc_test::runningProbe();
+    if (probe >= 0) return probe;
+    const std::string name = vc_test::runningSceneName();
+    return name == "GamePlaySceneSelection" ? kSelection : name == "GamePlaySceneSnapShot" ? kFinalPhoto : -3;
+}
+
 struct Press {
     int number;
     Button button;
     int cLevelBefore;
     int cLevelAfter;
-    const char* scene;  // the scene it leads to
+    int leadsTo;
 };
-
-std::string buttonName(Button b) { return b == Button::Home ? "Home" : b == Button::Replay ? "Replay" : "Next"; }
 
 void PrintTo(const Press& p, std::ostream* os) { *os << "panel " << p.number << " " << buttonName(p.button); }
 
@@ -162,50 +182,31 @@ TEST_P(PanelButtons, StoreTheLevelAndLeave) {
     ASSERT_NE(panel, nullptr);
     world.settings().setIntegerForKey("cLevel", p.cLevelBefore);
     world.advance(2.4);
-    stage::Scene* before = Director::getInstance()->getRunningScene();
-    stage::Node* button = p.button == Button::Home     ? panel->getHomeButton()
-                          : p.button == Button::Replay ? panel->getReplayButton()
-                                                       : panel->getNextButton();
-    world.tapNode(button);
+    world.tapNode(button(panel, p.button));
 
     EXPECT_TRUE(world.effectPlayed("sounds/selection.mp3"));
-    const int activity = activityIndexOf(p.scene);
-    const bool missing = activity >= 0 && !isActivityAvailable(activity);
-    // A panel that cannot leave keeps "cLevel" naming the activity it ends.
-    const int stored = missing ? p.cLevelBefore : p.cLevelAfter;
-    EXPECT_EQ(world.settings().getIntegerForKey("cLevel", -1), stored);
-    if (p.button != Button::Home && !missing) {
-        EXPECT_TRUE(world.logged("next level = " + std::to_string(p.cLevelAfter)));
-    }
+    EXPECT_EQ(world.settings().getIntegerForKey("cLevel", -1), p.cLevelAfter);
+    if (p.button != Button::Home) { EXPECT_TRUE(world.logged("next level = " + std::to_string(p.cLevelAfter))); }
     world.advance(0.6);
-    stage::Scene* after = Director::getInstance()->getRunningScene();
-    if (missing) {
-        EXPECT_TRUE(world.logged("activity " + std::to_string(activity) + " is not available"));
-        EXPECT_EQ(after, before);
-        // The panel still answers.
-        world.clearAudio();
-        world.tapNode(button);
-        EXPECT_TRUE(world.effectPlayed("sounds/selection.mp3"));
-    } else if (world.logged("createScene: no scene")) {
-        EXPECT_EQ(after, before);  // built, but this pack cannot make it yet
-    } else {
-        EXPECT_EQ(sceneNameOf(after), p.scene);
-    }
+    EXPECT_EQ(runningLead(), p.leadsTo);
 }
 
+// Every panel the game shows, with "cLevel" naming the activity that ended.
 INSTANTIATE_TEST_SUITE_P(Panels, PanelButtons,
-                         ::testing::Values(Press{3, Button::Next, 2, 3, "GamePlaySceneSpa2"},
-                                           Press{3, Button::Replay, 2, 2, "GamePlaySceneSpa"},
-                                           Press{3, Button::Home, 2, 3, "GamePlaySceneSelection"},
-                                           Press{7, Button::Next, 6, 7, "GamePlaySceneMakeUp"},
-                                           Press{7, Button::Replay, 6, 6, "GamePlaySceneHairColor"},
-                                           Press{7, Button::Home, 6, 7, "GamePlaySceneSelection"},
-                                           Press{4, Button::Next, 3, 4, "GamePlaySceneHairStyle"},
-                                           Press{10, Button::Next, 9, 0, "GamePlaySceneSnapShot"},
-                                           Press{10, Button::Replay, 9, 0, "GamePlaySceneCrownMaking"},
-                                           Press{10, Button::Home, 9, 0, "GamePlaySceneSelection"},
+                         ::testing::Values(Press{1, Button::Next, 0, 1, 1}, Press{1, Button::Replay, 0, 0, 0},
+                                           Press{1, Button::Home, 0, 1, kSelection}, Press{2, Button::Next, 1, 2, 2},
+                                           Press{2, Button::Replay, 1, 1, 1}, Press{2, Button::Home, 1, 2, kSelection},
+                                           Press{3, Button::Next, 2, 3, 3}, Press{3, Button::Replay, 2, 2, 2},
+                                           Press{3, Button::Home, 2, 3, kSelection}, Press{4, Button::Next, 3, 4, 4},
+                                           Press{4, Button::Replay, 3, 3, 3}, Press{4, Button::Home, 3, 4, kSelection},
+                                           Press{6, Button::Next, 5, 6, 6}, Press{6, Button::Replay, 5, 5, 5},
+                                           Press{6, Button::Home, 5, 6, kSelection}, Press{7, Button::Next, 6, 7, 7},
+                                           Press{7, Button::Replay, 6, 6, 6}, Press{7, Button::Home, 6, 7, kSelection},
+                                           Press{10, Button::Next, 9, 0, kFinalPhoto},
+                                           Press{10, Button::Replay, 9, 0, 9},
+                                           Press{10, Button::Home, 9, 0, kSelection},
                                            // Crown making replayed from its own panel has stored 0 already.
-                                           Press{10, Button::Home, 0, 0, "GamePlaySceneSelection"}),
+                                           Press{10, Button::Home, 0, 0, kSelection}),
                          [](const auto& test) {
                              return "Panel" + std::to_string(test.param.number) + buttonName(test.param.button) +
                                     "From" + std::to_string(test.param.cLevelBefore);
@@ -215,20 +216,43 @@ class RunSceneNumber : public EndPanel, public ::testing::WithParamInterface<int
 
 TEST_P(RunSceneNumber, StoresTheIndexWithCrownMakingAndAfterAsZero) {
     const int n = GetParam();
+    // Number n: what "cLevel" becomes and what runs.
+    constexpr int kStored[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 0};
+    constexpr int kLeadsTo[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, kFinalPhoto};
     LevelUp* panel = show(1);
     ASSERT_NE(panel, nullptr);
     world.settings().setIntegerForKey("cLevel", 5);
     panel->runSceneNumber(n);
-    const int index = n - 1;
-    // An activity this build lacks is not started, and nothing is stored.
-    const bool missing = index <= 9 && !isActivityAvailable(index);
-    const int stored = missing ? 5 : index >= 9 ? 0 : index;
-    EXPECT_EQ(world.settings().getIntegerForKey("cLevel", -1), stored);
-    EXPECT_EQ(world.logged("next level = " + std::to_string(stored)), !missing);
-    if (index <= 9) { EXPECT_EQ(world.logged("activity " + std::to_string(index) + " is not available"), missing); }
+    EXPECT_EQ(world.settings().getIntegerForKey("cLevel", -1), kStored[n - 1]);
+    EXPECT_TRUE(world.logged("next level = " + std::to_string(kStored[n - 1])));
+    world.advance(0.6);
+    EXPECT_EQ(runningLead(), kLeadsTo[n - 1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, RunSceneNumber, ::testing::Range(1, 12));
+
+// Towards an activity this build lacks: nothing is stored, the panel stays and answers.
+TEST_F(EndPanel, NextOrReplayTowardsAnActivityNotBuiltKeepsThePanel) {
+    activity::CatalogOverride withoutSpa2(vc_test::probeRows({3}));
+    LevelUp* panel = show(3);
+    ASSERT_NE(panel, nullptr);
+    world.settings().setIntegerForKey("cLevel", 2);
+    world.advance(2.4);
+    stage::Scene* before = Director::getInstance()->getRunningScene();
+    world.tapNode(panel->getNextButton());
+    EXPECT_TRUE(world.logged("activity 3 is not available"));
+    EXPECT_FALSE(world.logged("next level"));
+    EXPECT_EQ(world.settings().getIntegerForKey("cLevel", -1), 2);
+    world.advance(0.6);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), before);
+    EXPECT_FALSE(Director::getInstance()->isInTransition());
+
+    panel->runSceneNumber(4);
+    EXPECT_EQ(world.settings().getIntegerForKey("cLevel", -1), 2);
+    world.tapNode(panel->getReplayButton());
+    world.advance(0.6);
+    EXPECT_EQ(runningLead(), 2);
+}
 
 struct MusicCase {
     const char* name;
@@ -249,9 +273,7 @@ TEST_P(BackgroundMusic, StartsAgainOnlyAfterTheFirstActivityWithMusicOn) {
     ASSERT_NE(panel, nullptr);
     world.advance(2.4);
     world.clearAudio();
-    world.tapNode(c.button == Button::Home     ? panel->getHomeButton()
-                  : c.button == Button::Replay ? panel->getReplayButton()
-                                               : panel->getNextButton());
+    world.tapNode(button(panel, c.button));
     ASSERT_TRUE(world.effectPlayed("sounds/selection.mp3"));
     EXPECT_EQ(backgroundMusicStarted(), c.starts);
 }
@@ -265,30 +287,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, BackgroundMusic,
                                            MusicCase{"SecondHome", 2, true, Button::Home, false}),
                          [](const auto& test) { return std::string(test.param.name); });
 
-TEST_F(EndPanel, AnActivityNotBuiltYetKeepsTheScene) {
-    LevelUp* panel = show(1);
-    ASSERT_NE(panel, nullptr);
-    int unbuilt = -1;
-    for (int i = 0; i < 10 && unbuilt < 0; ++i)
-        if (!isActivityAvailable(i)) unbuilt = i;
-    if (unbuilt < 0) GTEST_SKIP() << "every activity is built";
-    stage::Scene* before = Director::getInstance()->getRunningScene();
-    EXPECT_FALSE(runActivity(*panel, unbuilt));
-    EXPECT_EQ(createActivityScene(unbuilt), nullptr);
-    EXPECT_TRUE(world.logged("activity " + std::to_string(unbuilt) + " is not available"));
-    world.advance(0.6);
-    EXPECT_EQ(Director::getInstance()->getRunningScene(), before);
-    EXPECT_FALSE(Director::getInstance()->isInTransition());
-}
-
 // Next or replay towards an activity that cannot be made (a damaged pack):
 // the panel must keep answering, and "cLevel" keep naming what it ends.
 struct FailedLeave {
     const char* name;
     Button fails;
-    const char* unloadable;  // the failing activity's scene file
+    int cannotBeMade;  // the activity whose scene cannot be made
     Button thenWorks;
-    const char* thenScene;
+    int thenLeadsTo;
 };
 
 void PrintTo(const FailedLeave& f, std::ostream* os) { *os << f.name; }
@@ -302,30 +308,23 @@ TEST_P(PanelAfterAFailedLeave, KeepsAnswering) {
     world.settings().setIntegerForKey("cLevel", 0);
     world.advance(2.4);
     stage::Scene* before = Director::getInstance()->getRunningScene();
-    auto button = [&](Button b) -> stage::Node* {
-        return b == Button::Home     ? panel->getHomeButton()
-               : b == Button::Replay ? panel->getReplayButton()
-                                     : panel->getNextButton();
-    };
     {
-        vc_test::UnloadableFiles unloadable({f.unloadable});
-        world.tapNode(button(f.fails));
+        activity::CatalogOverride failing(vc_test::probeRows({}, {f.cannotBeMade}));
+        world.tapNode(button(panel, f.fails));
         EXPECT_TRUE(world.logged("the panel stays"));
         EXPECT_EQ(world.settings().getIntegerForKey("cLevel", -1), 0);
         world.advance(0.6);
         EXPECT_EQ(Director::getInstance()->getRunningScene(), before);
     }
-    world.tapNode(button(f.thenWorks));
-    EXPECT_GE(vc_test::stepUntilScene(world, f.thenScene, 0.6), 0);
+    world.tapNode(button(panel, f.thenWorks));
+    world.advance(0.6);
+    EXPECT_EQ(runningLead(), f.thenLeadsTo);
 }
 
 INSTANTIATE_TEST_SUITE_P(Leaves, PanelAfterAFailedLeave,
-                         ::testing::Values(FailedLeave{"NextThenReplay", Button::Next, "shoping.csb", Button::Replay,
-                                                       "GamePlaySceneHairWish"},
-                                           FailedLeave{"ReplayThenNext", Button::Replay, "hairWish.csb", Button::Next,
-                                                       "GamePlaySceneShoping"},
-                                           FailedLeave{"NextThenHome", Button::Next, "shoping.csb", Button::Home,
-                                                       "GamePlaySceneSelection"}),
+                         ::testing::Values(FailedLeave{"NextThenReplay", Button::Next, 1, Button::Replay, 0},
+                                           FailedLeave{"ReplayThenNext", Button::Replay, 0, Button::Next, 1},
+                                           FailedLeave{"NextThenHome", Button::Next, 1, Button::Home, kSelection}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include "app/SceneCatalog.h"
 #include "game/support/flow_support.h"
+#include "game/support/probe_activities.h"
 #include "game/support/probe_layer.h"
-#include "game/support/unloadable_files.h"
 #include "scenes/activities/ActivityLauncher.h"
 #include "scenes/flow/GamePlaySceneSelection.h"
 #include "stage/director/director.h"
@@ -36,6 +36,8 @@ protected:
 
     World world;
     vc_test::GameSearchPaths paths;
+    // The buttons lead to stand-ins of the activities, whatever this build has.
+    vc_test::ProbeCatalog probes;
 };
 
 class SelectionMarker : public SelectionTest, public ::testing::WithParamInterface<int> {};
@@ -112,18 +114,6 @@ TEST_P(SelectionButton, AButtonStoresItsActivityAndStartsIt) {
 
     world.tapNode(button);
     EXPECT_EQ(selection->getChosenIndex(), index);
-    if (!isActivityAvailable(index)) {
-        // Not in this build: logged, nothing stored, and the selection still answers.
-        EXPECT_TRUE(world.logged("activity " + std::to_string(index) + " is not available"));
-        EXPECT_FALSE(selection->isBusy());
-        EXPECT_TRUE(selection->getHomeMenu()->isEnabled());
-        EXPECT_TRUE(vc_test::effectTimes(world, "sounds/ex_0.mp3").empty());
-        world.advance(0.3);
-        EXPECT_EQ(storedLevel(), 4);
-        world.tapNode(selection->getActivityButton(1));
-        EXPECT_TRUE(selection->isBusy());
-        return;
-    }
     EXPECT_TRUE(selection->isBusy());
     EXPECT_FALSE(selection->getHomeMenu()->isEnabled());
     EXPECT_EQ(countLogged(world, "touch is working"), 1);
@@ -138,10 +128,29 @@ TEST_P(SelectionButton, AButtonStoresItsActivityAndStartsIt) {
     EXPECT_EQ(storedLevel(), 4);
     world.advance(2 * world.frame());
     EXPECT_EQ(storedLevel(), index);
-    EXPECT_GE(vc_test::stepUntilScene(world, activitySceneName(index), 0.1), 0);
+    world.advance(0.5);
+    EXPECT_EQ(vc_test::runningProbe(), index);
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, SelectionButton, ::testing::Values(1, 2, 10));
+INSTANTIATE_TEST_SUITE_P(Buttons, SelectionButton, ::testing::Range(1, 11));
+
+TEST_F(SelectionTest, AnActivityNotBuiltIsLoggedAndTheSelectionStillAnswers) {
+    activity::CatalogOverride withoutSpa(vc_test::probeRows({2}));
+    GamePlaySceneSelection* selection = open(4);
+    ASSERT_NE(selection, nullptr);
+    waitForButtons();
+    world.tapNode(selection->getActivityButton(3));
+    EXPECT_TRUE(world.logged("activity 2 is not available"));
+    EXPECT_FALSE(selection->isBusy());
+    EXPECT_TRUE(selection->getHomeMenu()->isEnabled());
+    EXPECT_TRUE(vc_test::effectTimes(world, "sounds/ex_0.mp3").empty());
+    world.advance(0.3);
+    EXPECT_EQ(storedLevel(), 4);
+    world.tapNode(selection->getActivityButton(4));
+    EXPECT_TRUE(selection->isBusy());
+    world.advance(0.8);
+    EXPECT_EQ(vc_test::runningProbe(), 3);
+}
 
 TEST_F(SelectionTest, ButtonsAnswerOnlyOneSecondAfterTheEntryTransition) {
     world.settings().setIntegerForKey("cLevel", 6);
@@ -208,7 +217,7 @@ TEST_F(SelectionTest, AnActivityThatCannotBeMadeLeavesTheSelectionAnswering) {
     ASSERT_NE(selection, nullptr);
     waitForButtons();
     stage::Scene* before = world.scene();
-    vc_test::UnloadableFiles unloadable({"hairWish.csb"});
+    activity::CatalogOverride hairWishFails(vc_test::probeRows({}, {0}));
 
     world.tapNode(selection->getActivityButton(1));
     EXPECT_TRUE(selection->isBusy());
@@ -222,7 +231,8 @@ TEST_F(SelectionTest, AnActivityThatCannotBeMadeLeavesTheSelectionAnswering) {
     // Its buttons and home answer again.
     world.tapNode(selection->getActivityButton(2));
     EXPECT_TRUE(selection->isBusy());
-    EXPECT_GE(vc_test::stepUntilScene(world, "GamePlaySceneShoping", 0.3), 0);
+    world.advance(0.8);
+    EXPECT_EQ(vc_test::runningProbe(), 1);
     EXPECT_EQ(storedLevel(), 1);
 }
 
@@ -230,7 +240,7 @@ TEST_F(SelectionTest, HomeStillLeavesAfterAFailedChoice) {
     GamePlaySceneSelection* selection = open(4);
     ASSERT_NE(selection, nullptr);
     waitForButtons();
-    vc_test::UnloadableFiles unloadable({"hairWish.csb"});
+    activity::CatalogOverride hairWishFails(vc_test::probeRows({}, {0}));
     world.tapNode(selection->getActivityButton(1));
     world.advance(0.3);
     world.tapNode(selection->getHomeItem());

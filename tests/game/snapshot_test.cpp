@@ -135,6 +135,8 @@ protected:
 
     World world{onScreen({720, 1280})};
     vc_test::GameSearchPaths paths;
+    // Replay leads to a stand-in of crown making, whatever this build has.
+    vc_test::ProbeCatalog probes;
     GamePlaySceneSnapShot* scene = nullptr;
 };
 
@@ -164,30 +166,30 @@ TEST_F(SnapShotButtons, HomeDisablesItselfAndReturnsToTheMainMenu) {
 
 TEST_F(SnapShotButtons, ReplayDisablesItselfStoresCrownMakingAndStartsIt) {
     world.tapNode(scene->getReplayItem());
-    if (!isActivityAvailable(9)) {
-        // Crown making is not in this build: the photo stays and keeps answering.
-        EXPECT_TRUE(world.logged("activity 9 is not available"));
-        EXPECT_TRUE(scene->getReplayItem()->isEnabled());
-        EXPECT_EQ(storedLevel(), 3);
-        world.tapNode(scene->getHomeItem());
-        EXPECT_GE(vc_test::stepUntilScene(world, "MainMenu", 0.1), 0);
-        return;
-    }
     EXPECT_FALSE(scene->getReplayItem()->isEnabled());
     EXPECT_TRUE(scene->getHomeItem()->isEnabled());
     EXPECT_EQ(storedLevel(), 9);
     EXPECT_EQ(vc_test::effectTimes(world, "sounds/selection.mp3").size(), 2u);
     world.tapNode(scene->getHomeItem());
     EXPECT_TRUE(scene->getHomeItem()->isEnabled());
-    EXPECT_GE(vc_test::stepUntilScene(world, activitySceneName(9), 0.1), 0);
+    world.advance(0.6);
+    EXPECT_EQ(vc_test::runningProbe(), 9);
+}
+
+TEST_F(SnapShotButtons, WithoutCrownMakingInTheBuildThePhotoStaysAndAnswers) {
+    activity::CatalogOverride withoutCrownMaking(vc_test::probeRows({9}));
+    world.tapNode(scene->getReplayItem());
+    EXPECT_TRUE(world.logged("activity 9 is not available"));
+    EXPECT_TRUE(scene->getReplayItem()->isEnabled());
+    EXPECT_EQ(storedLevel(), 3);
+    world.tapNode(scene->getHomeItem());
+    EXPECT_GE(vc_test::stepUntilScene(world, "MainMenu", 0.1), 0);
 }
 
 // Crown making built but impossible to make (a damaged pack): the photo
 // keeps answering.
 TEST_F(SnapShotButtons, AReplayThatCannotStartLeavesThePhotoAnswering) {
-    std::vector<activity::ActivityInfo> rows = vc_test::probeRows();
-    rows[9].createScene = []() -> stage::Scene* { return nullptr; };
-    activity::CatalogOverride crownMakingFails(rows);
+    activity::CatalogOverride crownMakingFails(vc_test::probeRows({}, {9}));
     stage::Scene* before = world.scene();
 
     world.tapNode(scene->getReplayItem());

@@ -41,7 +41,8 @@ const ActivityInfo kActivities[kActivityCount] = {
         .capture = at(250, 880, L::ScaleZero),
         .particles = kStoryParticles,
         .flightClosesGate = true,
-        .handOff = {.hidden = kHome | kNext, .burstBeforePanel = true},
+        // Home and next also go to scale 0, so that the hidden buttons do not answer under the panel.
+        .handOff = {.hidden = kHome | kNext, .scaledToZero = kHome | kNext, .burstBeforePanel = true},
         .createScene = &GamePlaySceneHairWish::createScene,
         .requirements = &GamePlaySceneHairWish::requirements,
         .autoplayer = &autoplayerFor<ActivityAutoplayer>,
@@ -61,7 +62,7 @@ const ActivityInfo kActivities[kActivityCount] = {
         .next = at(570, 880),
         .capture = kNone,
         .particles = kBasicParticles,
-        .handOff = {.hidden = kHome | kNext},
+        .handOff = {.hidden = kHome | kNext, .scaledToZero = kHome | kNext},
         .createScene = &GamePlaySceneShoping::createScene,
         .requirements = &GamePlaySceneShoping::requirements,
         .autoplayer = &autoplayerFor<ActivityAutoplayer>,

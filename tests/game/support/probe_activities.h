@@ -44,8 +44,11 @@ inline int runningProbe() {
     return -1;
 }
 
-// The game's rows with probe scenes; the activities in `missing` are not built.
-inline std::vector<activity::ActivityInfo> probeRows(std::initializer_list<int> missing = {}) {
+// The game's rows with probe scenes; the activities in `missing` are not
+// built, those in `cannotBeMade` are built but their scene cannot be made (as
+// with a damaged pack).
+inline std::vector<activity::ActivityInfo> probeRows(std::initializer_list<int> missing = {},
+                                                     std::initializer_list<int> cannotBeMade = {}) {
     constexpr auto factories = []<int... I>(std::integer_sequence<int, I...>) {
         return std::array<stage::Scene* (*)(), sizeof...(I)>{&ProbeActivity::createScene<I>...};
     }
@@ -55,6 +58,8 @@ inline std::vector<activity::ActivityInfo> probeRows(std::initializer_list<int> 
         activity::ActivityInfo row = game;
         const bool built = std::find(missing.begin(), missing.end(), row.index) == missing.end();
         row.createScene = built ? factories[std::size_t(row.index)] : nullptr;
+        if (std::find(cannotBeMade.begin(), cannotBeMade.end(), row.index) != cannotBeMade.end())
+            row.createScene = []() -> stage::Scene* { return nullptr; };
         row.requirements = nullptr;
         row.autoplayer = nullptr;
         rows.push_back(row);
