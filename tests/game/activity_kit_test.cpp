@@ -1,6 +1,7 @@
 // The skeleton's shared behaviours on a small activity of their own: ready
 // targets (one at a time per sequence, the ready one shaking, hinted ones) and
-// the held item (one finger's, following it, dropped or sent home).
+// the held item (one finger's, following it, dropped or sent home); the item
+// grid (pages of thumbnails behind category buttons and two wrapping arrows).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "game/support/fingers.h"
 #include "game/support/temp_assets.h"
 #include "scenes/activities/ActivityScene.h"
+#include "scenes/activities/kit/ItemGrid.h"
 #include "stage/action/actions.h"
 #include "stage/director/director.h"
 #include "stage/io/file_utils.h"
@@ -266,6 +268,115 @@ TEST_F(ActivityKit, APictureCarriedInTheItemsPlaceLeavesItOnTheShelfUntilItComes
     EXPECT_FALSE(probe->picture->isVisible());
     EXPECT_EQ(wrongTaps(), 1);
     EXPECT_EQ(probe->nextTarget(), probe->item.get());
+}
+
+// ---- item grid ----
+
+// Two categories behind the bar's "btn_1" and "btn_2", two pages of three.
+class GridProbe : public ActivityScene {
+public:
+    static stage::Scene* createScene() { return SceneFactory::createScene<GridProbe>(); }
+    ItemGrid grid{*this, layout()};
+    int missingThumbnails = 0;
+
+protected:
+    friend class ::SceneFactory;
+    GridProbe() : ActivityScene(row()) {}
+
+    static ItemGridLayout layout() {
+        return {.categoryCount = 2,
+                .pageCount = 2,
+                .itemsPerPage = 3,
+                .firstCategoryButton = 1,
+                .categoryButtonCount = 2,
+                .categoryPath = {"kitGrid/a/", "kitGrid/b/"},
+                .slotPosition = {{0, 200}, {0, 100}, {0, 0}},
+                .targetPath = {"girl/hat", "girl/shoe"}};
+    }
+    static const activity::ActivityInfo& row() {
+        static const activity::ActivityInfo probe = [] {
+            activity::ActivityInfo r = *activity::activityInfo(7);
+            r.className = "GridProbe";
+            r.sceneFile = "gridKit.csb";
+            r.princessNode = "girl";
+            r.princessFile = "kitGirl.csb";
+            r.toolPanel = "bar";
+            r.toolPanelFile = "kitGirl.csb";
+            return r;
+        }();
+        return probe;
+    }
+    bool initSceneNodes() override { return grid.build(); }
+};
+
+TEST_F(ActivityKit, TheGridShowsOnePageOfTheCategoryAndItsArrowsWrap) {
+    // b's item 4 is missing from the pack: its slot stays empty.
+    for (const char* cat : {"a", "b"})
+        for (int n = 0; n < 6; ++n)
+            if (!(cat[0] == 'b' && n == 4))
+                assets.picture(std::string("kitGrid/") + cat + "/small/" + std::to_string(n) + ".png", 40, 40,
+                               stage::Color4B{90, 160, 250, 255});
+    assets.text("gridKit.csb", R"({
+      "root": {"name": "gridKit", "children": [
+        {"name": "girl", "position": [320, 500], "children": [
+          {"name": "hat", "picture": "kit/spot.png"}, {"name": "shoe", "picture": "kit/spot.png"}]},
+        {"name": "bar", "children": [
+          {"name": "btn_0", "picture": "kit/spot.png", "position": [200, 900]},
+          {"name": "btn_1", "picture": "kit/spot.png", "position": [300, 900]},
+          {"name": "btn_2", "picture": "kit/spot.png", "position": [400, 900]}]},
+        {"name": "grid", "position": [560, 300], "visible": false, "children": [
+          {"name": "up", "picture": "kit/spot.png", "position": [0, 300]},
+          {"name": "down", "picture": "kit/spot.png", "position": [0, -100]}]}
+      ]}
+    })");
+    stage::Director::getInstance()->runWithScene(GridProbe::createScene());
+    world.step();
+    auto* scene = world.layer<GridProbe>();
+    ASSERT_NE(scene, nullptr);
+    scene->enableSceneTouch();
+    ItemGrid& grid = scene->grid;
+    ASSERT_NE(grid.gridNode, nullptr);
+    EXPECT_EQ(grid.thumbnailOf(1, 4), nullptr);
+    EXPECT_EQ(grid.thumbnailOf(1, 5)->getTag(), 5);
+    EXPECT_EQ(grid.thumbnailOf(1, 5)->getParent(), grid.gridNode.get());
+    EXPECT_EQ(grid.thumbnailOf(1, 5)->getLocalZOrder(), 3);
+    EXPECT_EQ(grid.targetOf(1)->getName(), "shoe");
+    auto shown = [&] {
+        std::vector<int> items;
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < 6; ++n)
+                if (stage::Sprite* t = grid.thumbnailOf(c, n); t && t->isVisible()) items.push_back(c * 10 + n);
+        return items;
+    };
+    const Vec2 up = World::worldCentreOf(grid.gridUp.get()), down = World::worldCentreOf(grid.gridDown.get());
+    const Vec2 slot1 = grid.gridNode->convertToWorldSpace(Vec2(0, 100));
+
+    EXPECT_EQ(grid.categoryButtonAt(Vec2(200, 900)), -1);  // btn_0 is no category button
+    ASSERT_EQ(grid.categoryButtonAt(Vec2(400, 900)), 1);
+    grid.openCategory(1);
+    EXPECT_TRUE(grid.isOpen());
+    EXPECT_EQ(shown(), (std::vector<int>{10, 11, 12}));
+    EXPECT_EQ(grid.thumbnailAt(slot1), 1);
+
+    EXPECT_TRUE(grid.turnPageAt(up));
+    EXPECT_EQ(shown(), (std::vector<int>{13, 15}));
+    EXPECT_EQ(grid.thumbnailAt(slot1), -1);  // the empty slot
+    EXPECT_TRUE(grid.turnPageAt(up));
+    EXPECT_EQ(grid.currentPage, 0);
+    EXPECT_TRUE(grid.turnPageAt(down));
+    EXPECT_EQ(grid.currentPage, 1);
+    EXPECT_FALSE(grid.turnPageAt(slot1));
+
+    grid.gridFunOut();
+    EXPECT_FALSE(grid.isOpen());
+    EXPECT_EQ(shown(), std::vector<int>{});
+    // Hidden, the grid still turns its pages but offers no thumbnail.
+    EXPECT_TRUE(grid.turnPageAt(down));
+    EXPECT_EQ(grid.thumbnailAt(slot1), -1);
+    grid.categoryButtons[0]->setVisible(false);
+    EXPECT_EQ(grid.categoryButtonAt(Vec2(300, 900)), -1);
+    grid.openCategory(0);
+    EXPECT_EQ(shown(), (std::vector<int>{0, 1, 2}));
 }
 
 }  // namespace

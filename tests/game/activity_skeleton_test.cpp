@@ -64,18 +64,12 @@ public:
 
     using ActivityScene::busy;
     using ActivityScene::captureButton;
-    using ActivityScene::categoryCount;
-    using ActivityScene::currentCategory;
-    using ActivityScene::currentPage;
     using ActivityScene::dressSparkleParticle;
     using ActivityScene::endSceneParticle;
-    using ActivityScene::gridNode;
     using ActivityScene::hintNode;
     using ActivityScene::homeButton;
-    using ActivityScene::itemsPerPage;
     using ActivityScene::moveParticle;
     using ActivityScene::nextButton;
-    using ActivityScene::pageCount;
     using ActivityScene::photoFrame;
     using ActivityScene::photoFrameTimeline;
     using ActivityScene::photoPicture;
@@ -83,7 +77,6 @@ public:
     using ActivityScene::princessTimeline;
     using ActivityScene::princessTimelineB;
     using ActivityScene::rootNode;
-    using ActivityScene::thumbnail;
     using ActivityScene::toolPanel;
 
 protected:
@@ -673,7 +666,6 @@ struct Flight {
     const char* name;
     int index;
     int category;
-    int currentCategory;
     float startScale;
     float endScale;
     float shiftX;
@@ -688,7 +680,6 @@ TEST_P(ItemFlight, FliesFromSourceToTargetThenRewards) {
     const Flight& c = GetParam();
     SkeletonProbe* probe = start(c.index);
     ASSERT_NE(probe, nullptr);
-    probe->currentCategory = c.currentCategory;
     stage::Node* source = stage::testing::findPath(probe->rootNode.get(), "shelf/slot");
     auto* target = dynamic_cast<stage::Sprite*>(probe->rootNode->getChildByName("target"));
     ASSERT_NE(source, nullptr);
@@ -741,42 +732,13 @@ TEST_P(ItemFlight, FliesFromSourceToTargetThenRewards) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, ItemFlight,
-                         ::testing::Values(Flight{"HairColour", 6, 0, 0, 0.3f, 0.6f, 0, true},
-                                           Flight{"MakeUpCategory2MovesRight", 7, 2, 2, 0.5f, 0.7f, 25, false},
-                                           Flight{"DressUpWideCategory", 8, 1, 1, 0.5f, 0.7f, 0, false},
-                                           Flight{"DressUpOtherCategory", 8, 2, 0, 0.2f, 0.3f, 25, false},
-                                           Flight{"CrownMaking", 9, 3, 0, 0.3f, 0.6f, 0, true}),
+                         ::testing::Values(Flight{"HairColour", 6, 0, 0.3f, 0.6f, 0, true},
+                                           Flight{"MakeUpCategory2MovesRight", 7, 2, 0.5f, 0.7f, 25, false},
+                                           Flight{"DressUpWideCategory", 8, 1, 0.5f, 0.7f, 0, false},
+                                           Flight{"DressUpNecklace", 8, 3, 0.5f, 0.7f, 0, false},
+                                           Flight{"DressUpOtherCategory", 8, 2, 0.2f, 0.3f, 25, false},
+                                           Flight{"CrownMaking", 9, 3, 0.3f, 0.6f, 0, true}),
                          [](const auto& test) { return std::string(test.param.name); });
-
-// ---- item grid ----
-
-TEST_F(ActivitySkeleton, GridShowsOnlyTheCurrentPageAndHidesEverythingOnTheWayOut) {
-    SkeletonProbe* probe = start(7);
-    ASSERT_NE(probe, nullptr);
-    probe->categoryCount = 2;
-    probe->pageCount = 2;
-    probe->itemsPerPage = 3;
-    probe->gridNode = probe->rootNode->getChildByName("grid");
-    for (int c = 0; c < 2; ++c)
-        for (int p = 0; p < 2; ++p)
-            for (int s = 0; s < 3; ++s) {
-                probe->thumbnail[c][p][s] = stage::Sprite::create("probe/item.png");
-                probe->gridNode->addChild(probe->thumbnail[c][p][s].get());
-            }
-    probe->currentCategory = 1;
-    probe->currentPage = 0;
-    probe->gridFun();
-    for (int c = 0; c < 2; ++c)
-        for (int p = 0; p < 2; ++p)
-            for (int s = 0; s < 3; ++s)
-                EXPECT_EQ(probe->thumbnail[c][p][s]->isVisible(), c == 1 && p == 0) << c << p << s;
-
-    probe->gridFunOut();
-    for (int c = 0; c < 2; ++c)
-        for (int p = 0; p < 2; ++p)
-            for (int s = 0; s < 3; ++s) EXPECT_FALSE(probe->thumbnail[c][p][s]->isVisible());
-    EXPECT_FALSE(probe->gridNode->isVisible());
-}
 
 // ---- hand-off to the end panel ----
 

@@ -360,29 +360,6 @@ void ActivityScene::restoreAfterPhoto() {
     showSoundBtn();
 }
 
-// ---- item grid ----
-
-void ActivityScene::hideAllThumbnails() {
-    for (auto& category : thumbnail)
-        for (auto& page : category)
-            for (auto& slot : page)
-                if (slot) slot->setVisible(false);
-}
-
-void ActivityScene::gridFun() {
-    hideAllThumbnails();
-    if (currentCategory < 0 || currentCategory >= kMaxCategories || currentPage < 0 || currentPage >= kMaxPages) return;
-    for (int s = 0; s < itemsPerPage && s < kMaxSlots; ++s) {
-        stopAllEffect();
-        if (stage::Sprite* slot = thumbnail[currentCategory][currentPage][s].get()) slot->setVisible(true);
-    }
-}
-
-void ActivityScene::gridFunOut() {
-    hideAllThumbnails();
-    if (gridNode) gridNode->setVisible(false);
-}
-
 // ---- item flight ----
 
 void ActivityScene::updateTexture(int category, const std::string& picture, stage::Node* source, stage::Sprite* target,
@@ -420,7 +397,7 @@ void ActivityScene::updateTexture(int category, const std::string& picture, stag
         }));
     }
 
-    const activity::FlightScale scale = activity::flightScaleFor(info, currentCategory);
+    const activity::FlightScale scale = activity::flightScaleFor(info, category);
     stage::RefPtr<stage::Sprite> targetRef(target);
     auto arrive = [this, category, picture, targetRef, itemNumber](stage::Sprite* flying) {
         playExpressionSound();

@@ -1,8 +1,9 @@
 #pragma once
 // The skeleton every activity scene is built on: shared controls (home, next,
 // capture, sound button), the creation preamble, entering, the entry voice,
-// the shared head of the touch-began handler, the photo step, the item grid,
-// the item flight, the reward sounds and the hand-off to the end panel.
+// the shared head of the touch-began handler, the photo step, the item
+// flight, the reward sounds and the hand-off to the end panel. The item grid
+// of the look activities is a piece of its own (kit/ItemGrid.h).
 //
 // An activity derives from ActivityScene, passes its row of the activity
 // table (ActivityTable.h) to the constructor and overrides the hooks below:
@@ -75,10 +76,6 @@ public:
     // "snap", the new photo in `photoPicture`, restore after 3.5 s.
     void onScreenShot(bool succeeded, const std::string& file);
 
-    // --- item grid (make-up and dress-up) ---
-    void gridFun();
-    void gridFunOut();
-
     // --- item flight: `picture` flies from `source` to `target`; on arrival
     // the reward sounds play, `target` shows `picture` and onItemArrived runs.
     void updateTexture(int category, const std::string& picture, stage::Node* source, stage::Sprite* target,
@@ -128,6 +125,7 @@ public:
 
 protected:
     friend class HeldItem;
+    friend class ItemGrid;
     friend class ReadyTargets;
 
     // `nodes` (the scene's declaration, static) are found at creation, before initSceneNodes.
@@ -236,18 +234,6 @@ protected:
     stage::RefPtr<stage::ParticleSystem> clickParticle, littleExpParticle, moveParticle, endSceneParticle,
         scenEndMiniParticle, steamBlowerParticle, dressSparkleParticle, hairGrowParticle;
 
-    // --- item grid (make-up and dress-up) ---
-    static constexpr int kMaxCategories = 10, kMaxPages = 10, kMaxSlots = 10;
-    int categoryCount = 0, pageCount = 0, itemsPerPage = 0;
-    int firstCategoryButton = 0, categoryButtonCount = 0;
-    stage::RefPtr<stage::Sprite> categoryButtons[kMaxCategories];
-    int currentCategory = 0, currentPage = 0;
-    std::vector<std::string> categoryPath;
-    std::vector<stage::Vec2> slotPosition;
-    stage::RefPtr<stage::Sprite> thumbnail[kMaxCategories][kMaxPages][kMaxSlots];
-    stage::RefPtr<stage::Sprite> categoryTarget[kMaxCategories];
-    stage::RefPtr<stage::Node> gridNode, gridUp, gridDown;
-
 private:
     static const ParticleSlot kParticleSlots[8];
 
@@ -258,7 +244,6 @@ private:
     void placeButton(stage::Sprite* button, const activity::ButtonPlace& place);
     stage::Node* control(activity::Control which) const;
     void showPhoto(const std::string& fullPath);
-    void hideAllThumbnails();
 
     const SceneNodes* declaredNodes;
     stage::RefPtr<LevelUp> endPanel;

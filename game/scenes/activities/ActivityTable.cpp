@@ -253,8 +253,8 @@ const ActivityInfo* activityInfo(int index) {
 
 std::span<const ActivityInfo> gameActivities() { return kActivities; }
 
-FlightScale flightScaleFor(const ActivityInfo& info, int currentCategory) {
-    if (info.flightScaleByCategory && (currentCategory == 1 || currentCategory == 3)) return info.flightWide;
+FlightScale flightScaleFor(const ActivityInfo& info, int category) {
+    if (info.flightScaleByCategory && (category == 1 || category == 3)) return info.flightWide;
     return info.flight;
 }
 

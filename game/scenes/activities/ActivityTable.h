@@ -101,7 +101,7 @@ struct ActivityInfo {
 
     // Item flight.
     FlightScale flight;
-    bool flightScaleByCategory = false;  // dress-up: `flightWide` when currentCategory is 1 or 3
+    bool flightScaleByCategory = false;  // dress-up: `flightWide` for categories 1 and 3
     FlightScale flightWide;
     bool flightShiftForCategory2 = false;  // the end point moves 25 to the right for category 2
     bool flightClosesGate = false;
@@ -126,7 +126,7 @@ const ActivityInfo* activityInfo(int index);
 // The game's ten rows, by index.
 std::span<const ActivityInfo> gameActivities();
 
-// The item flight's start and end scale for a scene in its current category.
-FlightScale flightScaleFor(const ActivityInfo& info, int currentCategory);
+// The item flight's start and end scale for a scene and the category of the item.
+FlightScale flightScaleFor(const ActivityInfo& info, int category);
 
 }  // namespace activity
