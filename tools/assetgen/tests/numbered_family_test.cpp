@@ -1,5 +1,5 @@
 // A pattern with a range expands to one file per number, each told apart by
-// its label, its hue or its pitch.
+// its label, its hue or its pitch; "also" draws each member again elsewhere.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -76,6 +76,47 @@ TEST_F(NumberedFamilyTest, PitchStepRaisesEachMember) {
     // 440 Hz for 0.5 s crosses zero about 440 times; an octave up, twice that.
     EXPECT_NEAR(low, 440, 10);
     EXPECT_NEAR(high, 880, 20);
+}
+
+// A wide drawing and its square thumbnail: the copy shows the whole canvas
+// with room above and below, and each member keeps its own hue.
+TEST_F(NumberedFamilyTest, AlsoDrawsEachMemberAgainAtAnotherSizeAndView) {
+    write_manifest("family.json", R"({"pictures": [{"pattern": "lips/{n}.png", "range": [0, 1], "size": [100, 50],
+      "canvas": [100, 50], "shape": "blank", "hue_step": 120, "layers": [
+        {"draw": "rect", "box": [0, 0, 50, 50], "fill": "#ff0000"},
+        {"draw": "rect", "box": [50, 0, 50, 50], "fill": "#0000ff", "keep_hue": true}],
+      "also": [{"pattern": "lips/small/{n}.png", "size": 40, "canvas": [0, -25, 100, 100]}]}]})");
+    const GenerateReport report = generate();
+    ASSERT_TRUE(report.ok()) << all(report.errors);
+    EXPECT_EQ(report.entries, 4u);
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n);
+        const auto full = decode_png(pack("lips/" + std::to_string(n) + ".png"));
+        const auto small = decode_png(pack("lips/small/" + std::to_string(n) + ".png"));
+        ASSERT_TRUE(full && small);
+        EXPECT_EQ(small->width, 40);
+        EXPECT_EQ(small->height, 40);
+        EXPECT_EQ(small->at(2, 2)[3], 0);   // above the drawing
+        EXPECT_EQ(small->at(2, 37)[3], 0);  // below it
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(small->at(10, 20)[k], full->at(25, 25)[k]);
+            EXPECT_EQ(small->at(30, 20)[k], full->at(75, 25)[k]);
+        }
+    }
+    EXPECT_NE(decode_png(pack("lips/small/1.png"))->at(10, 20)[1], 0);  // the second member turned to green
+}
+
+TEST_F(NumberedFamilyTest, ACopyIsNamedLikeItsEntry) {
+    write_manifest("family.json", R"({"pictures": [
+      {"pattern": "a/{n}.png", "range": [0, 1], "also": [{"path": "a/small.png", "size": 8}]},
+      {"path": "b.png", "also": [{"path": "b_small.png", "size": 8, "label": "x"}]}]})");
+    const GenerateReport report = generate();
+    ASSERT_FALSE(report.ok());
+    const std::string errors = all(report.errors);
+    EXPECT_NE(errors.find("pictures[0] \"a/{n}.png\": \"also\"[0]: needs \"pattern\" (and not \"path\")"),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("\"also\"[0]: unknown key \"label\""), std::string::npos) << errors;
 }
 
 }  // namespace

@@ -100,6 +100,14 @@ void add_repeated(const json_t* json, const std::string& where, Layer layer, std
     }
 }
 
+// The whole layer moved, its pivot too (unlike a repeat's copies).
+void shift_layer(Layer& l, Vec2 by) {
+    if (by.x == 0.0f && by.y == 0.0f) return;
+    const std::optional<Vec2> pivot = l.pivot;
+    l = moved(l, by, 0.0f);
+    if (pivot) l.pivot = Vec2{pivot->x + by.x, pivot->y + by.y};
+}
+
 void scale_layer(Layer& l, float s) {
     if (s == 1.0f) return;
     l.x *= s;
@@ -228,20 +236,34 @@ std::vector<Layer> read_layers(FieldReader& f, int width, int height) {
         f.fail("layers", "expected a non-empty list of layers, found " + describe_json_type(list));
         return {};
     }
+    // The canvas is the part of the drawing the picture shows: [width, height]
+    // from the top left, or [x, y, width, height] from (x, y) (a thumbnail
+    // of a wide drawing shows it with room above and below).
+    float canvas_x = 0.0f, canvas_y = 0.0f;
     float canvas_w = static_cast<float>(width), canvas_h = static_cast<float>(height);
     if (const json_t* c = f.find("canvas")) {
-        const std::vector<double> size = f.numbers("canvas", 1.0, 4096.0);
-        if (size.size() != 2) {
-            if (json_is_array(c) && !size.empty()) f.fail("canvas", "expected [width, height]");
+        const std::vector<double> values = f.numbers("canvas", -4096.0, 4096.0);
+        if (values.size() != 2 && values.size() != 4) {
+            if (json_is_array(c) && !values.empty())
+                f.fail("canvas", "expected [width, height] or [x, y, width, height]");
             return {};
         }
-        canvas_w = static_cast<float>(size[0]);
-        canvas_h = static_cast<float>(size[1]);
+        const bool offset = values.size() == 4;
+        if (offset) {
+            canvas_x = static_cast<float>(values[0]);
+            canvas_y = static_cast<float>(values[1]);
+        }
+        canvas_w = static_cast<float>(values[offset ? 2 : 0]);
+        canvas_h = static_cast<float>(values[offset ? 3 : 1]);
+        if (canvas_w < 1.0f || canvas_h < 1.0f) {
+            f.fail("canvas", "width and height must be at least 1");
+            return {};
+        }
         // One scale for both axes, so circles stay round and strokes even.
         if (std::fabs(canvas_w * static_cast<float>(height) - canvas_h * static_cast<float>(width)) >
             0.01f * canvas_w * static_cast<float>(height)) {
             std::ostringstream reason;
-            reason << "[" << size[0] << ", " << size[1] << "] does not have the picture's proportions (" << width
+            reason << "[" << canvas_w << ", " << canvas_h << "] does not have the picture's proportions (" << width
                    << " × " << height << ")";
             f.fail("canvas", reason.str());
             return {};
@@ -262,6 +284,7 @@ std::vector<Layer> read_layers(FieldReader& f, int width, int height) {
         std::vector<Layer> copies;
         add_repeated(item, where, read_layer(item, where, canvas_w, canvas_h, f.errors()), f.errors(), copies);
         for (Layer& l : copies) {
+            shift_layer(l, {-canvas_x, -canvas_y});
             scale_layer(l, scale);
             layers.push_back(std::move(l));
         }

@@ -367,8 +367,53 @@ private:
     }
 
     void read_picture_entry(const json_t* entry, const std::string& label) {
-        read_entry(entry, label, {"path", "pattern", "range", VC_PICTURE_KEYS}, picture_defaults_, read_picture,
-                   picture_for);
+        const json_t* also = json_object_get(entry, "also");
+        if (also == nullptr) {
+            read_picture(entry, label);
+            return;
+        }
+        JsonPtr self(json_copy(const_cast<json_t*>(entry)));
+        json_object_del(self.get(), "also");
+        read_picture(self.get(), label);
+        read_copies(entry, also, label);
+    }
+
+    void read_picture(const json_t* entry, const std::string& label) {
+        read_entry(entry, label, {"path", "pattern", "range", VC_PICTURE_KEYS}, picture_defaults_,
+                   ::vc::assetgen::read_picture, picture_for);
+    }
+
+    // "also": [{"path" or "pattern", "size", "canvas"}, ...]: the same drawing
+    // at further paths, at another size or showing another part of the canvas
+    // (a thumbnail that matches its picture). A copy of a family has its range.
+    void read_copies(const json_t* entry, const json_t* also, const std::string& label) {
+        int line;
+        const std::string where = where_of(entry, label, line) + ": \"also\"";
+        if (!json_is_array(also)) {
+            set_.errors.push_back(where + ": expected a list of {\"path\" or \"pattern\", \"size\", \"canvas\"}");
+            return;
+        }
+        const bool family = json_object_get(entry, "pattern") != nullptr;
+        const char* naming = family ? "pattern" : "path";
+        const char* other = family ? "path" : "pattern";
+        for (size_t i = 0; i < json_array_size(also); ++i) {
+            const json_t* copy = json_array_get(also, i);
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            if (!json_is_object(copy)) {
+                set_.errors.push_back(at + ": expected an object, found " + describe_json_type(copy));
+                continue;
+            }
+            check_keys(copy, {"path", "pattern", "size", "canvas", "comment"}, at, set_.errors);
+            if (json_object_get(copy, naming) == nullptr || json_object_get(copy, other) != nullptr) {
+                set_.errors.push_back(at + ": needs \"" + naming + "\" (and not \"" + other + "\"), as its entry has");
+                continue;
+            }
+            JsonPtr picture(json_copy(const_cast<json_t*>(entry)));
+            for (const char* key : {"also", "path", "pattern", "comment"}) json_object_del(picture.get(), key);
+            for (const char* key : {naming, "size", "canvas"})
+                if (json_t* value = json_object_get(copy, key)) json_object_set(picture.get(), key, value);
+            read_picture(picture.get(), label + ".also[" + std::to_string(i) + "]");
+        }
     }
 
     void read_sound_entry(const json_t* entry, const std::string& label) {
