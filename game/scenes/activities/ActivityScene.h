@@ -6,21 +6,26 @@
 // of the look activities is a piece of its own (kit/ItemGrid.h).
 //
 // An activity derives from ActivityScene, passes its row of the activity
-// table (ActivityTable.h) to the constructor and overrides the hooks below:
+// table (ActivityTable.h) and its node declaration (kit/SceneNodes.h) to the
+// constructor and overrides the hooks below; `targets` (kit/ReadyTargets.h)
+// and `held` (kit/HeldItem.h) carry what may be touched and what a finger
+// holds, and nextTarget() follows from them:
 //
 //   class GamePlaySceneShoping : public ActivityScene {
 //   public:
 //       static GamePlaySceneShoping* create() { return SceneFactory::createLayer<GamePlaySceneShoping>(); }
 //       static stage::Scene* createScene() { return SceneFactory::createScene<GamePlaySceneShoping>(); }
-//       static AssetRequirements requirements();
+//       static AssetRequirements requirements();  // requirementsOf(row, &nodes()) plus animations and files
 //   protected:
 //       friend class SceneFactory;
-//       GamePlaySceneShoping() : ActivityScene(*activity::activityInfo(1)) {}
-//       bool initSceneNodes() override;
+//       GamePlaySceneShoping() : ActivityScene(*activity::activityInfo(1), &nodes()) {}
+//       bool initSceneNodes() override;  // the declared nodes are in their members; targets.add(...)
 //       void startEntrySequence() override;
 //       bool sceneTouchBegan(stage::Touch*, stage::Event*, const stage::Vec2& layerPoint) override;
 //       void onTouchMoved(stage::Touch*, stage::Event*) override;
 //       void onTouchEnded(stage::Touch*, stage::Event*) override;
+//   private:
+//       static const SceneNodes& nodes();
 //   };
 //
 // Node members are retained references (RefPtr): the scene makes most of them
