@@ -1,8 +1,10 @@
 #include "scenes/activities/ActivityTable.h"
 
 #include "autoplay/activities/ActivityAutoplayer.h"
+#include "autoplay/activities/BackHairStyleAutoplayer.h"
 #include "autoplay/activities/HairStyleAutoplayer.h"
 #include "base/AssetRequirements.h"
+#include "scenes/activities/GamePlaySceneBackHairStyle.h"
 #include "scenes/activities/GamePlaySceneHairStyle.h"
 #include "scenes/activities/GamePlaySceneHairWish.h"
 #include "scenes/activities/GamePlaySceneShoping.h"
@@ -148,6 +150,9 @@ const ActivityInfo kActivities[kActivityCount] = {
         .handOff = {.hidden = kHome | kCapture | kNext,
                     .scaledToZero = kHome | kNext | kToolPanel,
                     .openGateFirst = true},
+        .createScene = &GamePlaySceneBackHairStyle::createScene,
+        .requirements = &GamePlaySceneBackHairStyle::requirements,
+        .autoplayer = &autoplayerFor<BackHairStyleAutoplayer>,
     },
     {
         .index = 6,
