@@ -1,19 +1,27 @@
-# Every library comes from Debian packages installed by scripts/setup.
+# Every library comes from Debian packages installed by scripts/setup. The
+# libraries need only the first group; the rest is for what the options add.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(JANSSON REQUIRED IMPORTED_TARGET jansson)
 pkg_check_modules(SIMDJSON IMPORTED_TARGET simdjson)
 find_package(PNG REQUIRED)
 find_package(CURL REQUIRED)
 find_package(Threads REQUIRED)
-find_package(GTest REQUIRED)
-find_package(Freetype REQUIRED)
+if(VC_BUILD_PACK)
+  find_package(Freetype REQUIRED)
+  find_package(CLI11 CONFIG REQUIRED)
+endif()
+if(BUILD_TESTING)
+  find_package(GTest REQUIRED)
+endif()
 if(VC_BENCH)
   find_package(benchmark REQUIRED)
   pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
 endif()
-# The pack checker reads sounds with SDL's WAV reader, so SDL2 is always needed.
-pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
-if(VC_DESKTOP)
+# The pack checker reads sounds with SDL's WAV reader.
+if(VC_TOOLS)
+  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+endif()
+if(VC_TOOLS AND VC_DESKTOP)
   pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 endif()
 if(VC_JNI)

@@ -2,8 +2,8 @@
 // scenes name, and lints their layout for small fingers (docs/asset-pack.md,
 // "Checking the pack"). Exit status 1 when
 // there is any finding, 2 on a bad command line.
+#include <CLI/CLI.hpp>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -11,53 +11,37 @@
 #include "PackCheck.h"
 #include "PackOrigins.h"
 #include "app/VelvetcrestApp.h"
+#include "command_line.h"
+#include "pack_locator.h"
 #include "stage/io/file_utils.h"
 #include "stage/platform/log.h"
 
-namespace {
-
-int usage() {
-    std::fprintf(stderr,
-                 "usage: velvetcrest-assetcheck [--pack DIR] [--manifest-dir DIR] [--committed DIR] [--scene NAME]\n"
-                 "                              [--verbose]\n"
-                 "  --pack DIR          the pack's root folder (default: the pack of this build)\n"
-                 "  --manifest-dir DIR  the generator's manifests, to name the entry behind a file\n"
-                 "                      (default: the source tree's assets/manifest)\n"
-                 "  --committed DIR     the committed pack files (default: the source tree's assets/files)\n"
-                 "  --scene NAME        check only that scene's requirements (unused files are not listed)\n"
-                 "  --verbose           also show the engine's own log lines\n");
-    return 2;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-    std::string pack = VC_PACK_DIR;
+    std::string pack, onlyScene;
     std::string manifestDir = VC_MANIFEST_DIR;
     std::string committedDir = VC_COMMITTED_DIR;
-    std::string onlyScene;
-    bool verbose = false;
-    for (int i = 1; i < argc; ++i) {
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        const bool ok = (!std::strcmp(argv[i], "--pack") && value(pack)) ||
-                        (!std::strcmp(argv[i], "--manifest-dir") && value(manifestDir)) ||
-                        (!std::strcmp(argv[i], "--committed") && value(committedDir)) ||
-                        (!std::strcmp(argv[i], "--scene") && value(onlyScene)) ||
-                        (!std::strcmp(argv[i], "--verbose") && (verbose = true));
-        if (!ok) return usage();
-    }
-    stage::Log::setQuiet(!verbose);
-    std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(pack, ec);
-    if (!ec) pack = absolute.lexically_normal().string();
-    if (!std::filesystem::is_directory(pack, ec)) {
-        std::fprintf(stderr, "velvetcrest-assetcheck: no pack folder at %s\n", pack.c_str());
-        return 2;
-    }
+    bool gameLog = false;
+    auto app = vctool::makeCommandLine("velvetcrest-assetcheck",
+                                       "velvetcrest-assetcheck: checks an asset pack against everything the game's "
+                                       "scenes name.\n");
+    app->add_option("--pack", pack, "the asset pack (default: $VC_PACK_DIR, else the build's)")->type_name("DIR");
+    app->add_option("--manifest-dir", manifestDir,
+                    "the generator's manifests, to name the entry behind a file\n"
+                    "(default: the source tree's assets/manifest)")
+        ->type_name("DIR");
+    app->add_option("--committed", committedDir, "the committed pack files (default: the source tree's assets/files)")
+        ->type_name("DIR");
+    app->add_option("--scene", onlyScene, "check only that scene's requirements (unused files are not listed)")
+        ->type_name("NAME");
+    app->add_flag("--game-log", gameLog,
+                  "show every log line of the game on standard error\n(default: its warnings and errors only)");
+    app->footer("Exit status 0 when there is no finding, 1 when there is any, 2 on a bad command line.");
+    if (auto status = vctool::parseCommandLine(*app, argc, argv)) return *status;
+
+    std::string error;
+    pack = vcplay::locatePack(pack, error);
+    if (pack.empty()) return vctool::commandLineError(*app, error);
+    stage::Log::setQuiet(!gameLog);
 
     stage::FileUtils* files = stage::FileUtils::getInstance();
     files->setResourceRoot(pack);
@@ -67,9 +51,7 @@ int main(int argc, char** argv) {
     for (const AssetRequirements& req : allAssetRequirements())
         if (onlyScene.empty() || req.scene == onlyScene) selected.push_back(req);
     if (selected.empty()) {
-        std::fprintf(stderr, "velvetcrest-assetcheck: no requirements%s%s\n", onlyScene.empty() ? "" : " for ",
-                     onlyScene.c_str());
-        return 2;
+        return vctool::commandLineError(*app, "no requirements" + (onlyScene.empty() ? "" : " for " + onlyScene));
     }
 
     const PackOrigins origins(manifestDir, committedDir);

@@ -2,9 +2,8 @@
 // The command line of velvetcrest-desktop.
 
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "run_options.h"
 
@@ -18,10 +17,9 @@ struct DesktopOptions : vcplay::RunOptions {
     std::uint64_t frames = 0;  // quit after this many frames (0 = when the window closes)
     std::string screenshot;    // the last frame as PNG, on quitting
     bool mute = false;         // no SDL audio device
-    bool help = false;
 };
 
-std::optional<DesktopOptions> parseDesktopOptions(const std::vector<std::string>& args, std::string& error);
-const char* desktopUsage();
+// velvetcrest-desktop's options, read into `options` (read with vctool::readCommandLine).
+std::unique_ptr<CLI::App> desktopCommandLine(DesktopOptions& options);
 
 }  // namespace vcdesktop

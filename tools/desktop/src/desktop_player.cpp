@@ -7,6 +7,7 @@
 #include "game_run.h"
 #include "host_stand_ins.h"
 #include "in_process_host.h"
+#include "player.h"
 #include "sdl_window.h"
 #include "stage/audio/audio_engine.h"
 #include "stage/director/director.h"
@@ -59,6 +60,7 @@ bool handle(const SDL_Event& e, vcplay::InputDelivery& input, const HostStandIns
 }  // namespace
 
 int runDesktop(const DesktopOptions& o) {
+    if (o.listScenes) return vcplay::listScenes();
     std::string error;
     // Sound first: whether a device opens depends on the machine, so its log
     // line goes to standard error, not into the trace a replay must match.

@@ -28,12 +28,6 @@ int failWith(const std::string& message) {
     return 1;
 }
 
-int listScenes() {
-    std::printf("scenes (* = has an autoplayer):\n");
-    for (const std::string& name : sceneNames()) std::printf("  %s%s\n", name.c_str(), hasAutoplayer(name) ? " *" : "");
-    return 0;
-}
-
 std::string joinPath(const std::string& dir, const std::string& file) {
     if (dir.empty() || dir == ".") return file;
     return dir.back() == '/' ? dir + file : dir + "/" + file;
@@ -211,6 +205,12 @@ private:
 };
 
 }  // namespace
+
+int listScenes() {
+    std::printf("scenes (* = has an autoplayer):\n");
+    for (const std::string& name : sceneNames()) std::printf("  %s%s\n", name.c_str(), hasAutoplayer(name) ? " *" : "");
+    return 0;
+}
 
 int runPlayer(const PlayOptions& given) {
     if (given.listScenes) return listScenes();

@@ -8,4 +8,7 @@ namespace vcplay {
 
 int runPlayer(const PlayOptions& options);
 
+// --list-scenes: the scenes by name on standard output (* = has an autoplayer); returns 0.
+int listScenes();
+
 }  // namespace vcplay

@@ -1,7 +1,7 @@
 #pragma once
 // The command line of velvetcrest-play.
 
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,13 +21,9 @@ struct PlayOptions : RunOptions {
     std::string untilScene;     // stop once this scene's entry has finished
     bool render = true;         // draw every frame (measures the render cost)
     bool quiet = false;         // no progress lines
-    bool listScenes = false;
-    bool help = false;
 };
 
-// Parses argv[1..]; nullopt with `error` set on a bad option.
-std::optional<PlayOptions> parsePlayOptions(const std::vector<std::string>& args, std::string& error);
-
-const char* playUsage();
+// velvetcrest-play's options, read into `options` (read with vctool::readCommandLine).
+std::unique_ptr<CLI::App> playCommandLine(PlayOptions& options);
 
 }  // namespace vcplay

@@ -1,23 +1,17 @@
 #include "run_options.h"
 
+#include <CLI/CLI.hpp>
 #include <cctype>
 #include <cerrno>
-#include <cmath>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
+
+#include "command_line.h"
 
 namespace vcplay {
 
 namespace {
-
-bool parseNumber(const std::string& text, double& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    double v = std::strtod(text.c_str(), &end);
-    if (errno || *end || !std::isfinite(v)) return false;
-    out = v;
-    return true;
-}
 
 bool parseInteger(const std::string& text, long& out) {
     if (text.empty()) return false;
@@ -27,6 +21,17 @@ bool parseInteger(const std::string& text, long& out) {
     if (errno || *end) return false;
     out = v;
     return true;
+}
+
+// "http://..." or "https://..." with something after it (any letter case).
+bool isHttpAddress(const std::string& text) {
+    auto startsWith = [&](const std::string& prefix) {
+        if (text.size() <= prefix.size()) return false;
+        for (std::size_t i = 0; i < prefix.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
 }
 
 }  // namespace
@@ -45,115 +50,71 @@ std::optional<stage::Size> parseScreenSize(const std::string& text) {
     return stage::Size(float(w), float(h));
 }
 
-bool OptionReader::next() {
-    if (failed_ || next_ >= args_.size()) return false;
-    name_ = args_[next_++];
-    inline_.reset();
-    if (name_.rfind("--", 0) == 0) {
-        if (auto eq = name_.find('='); eq != std::string::npos) {
-            inline_ = name_.substr(eq + 1);
-            name_.resize(eq);
-        }
-    }
-    return true;
-}
-
-bool OptionReader::fail(const std::string& why) {
-    error_ = why;
-    failed_ = true;
-    return false;
-}
-
-bool OptionReader::value(std::string& out) {
-    if (inline_) {
-        out = *inline_;
-        return true;
-    }
-    if (next_ >= args_.size()) return fail(name_ + " needs a value");
-    out = args_[next_++];
-    return true;
-}
-
-bool OptionReader::text(std::string& out) { return value(out); }
-
-bool OptionReader::httpAddress(std::string& out) {
-    std::string v;
-    if (!value(v)) return false;
-    auto startsWith = [&](const std::string& prefix) {
-        if (v.size() <= prefix.size()) return false;
-        for (std::size_t i = 0; i < prefix.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(v[i])) != prefix[i]) return false;
-        return true;
-    };
-    if (!startsWith("http://") && !startsWith("https://"))
-        return fail(name_ + " needs an http:// or https:// address, not \"" + v + "\"");
-    out = v;
-    return true;
-}
-
-bool OptionReader::number(double& out, double min) {
-    std::string v;
-    if (!value(v)) return false;
-    if (!parseNumber(v, out) || out < min)
-        return fail(name_ + " needs a number >= " + std::to_string(int(min)) + ", not \"" + v + "\"");
-    return true;
-}
-
-bool OptionReader::wholeNumber(long& out, std::optional<long> min) {
-    std::string v;
-    if (!value(v)) return false;
-    if (!parseInteger(v, out) || (min && out < *min))
-        return fail(name_ + " needs a whole number" + (min ? " >= " + std::to_string(*min) : "") + ", not \"" + v +
-                    "\"");
-    return true;
-}
-
-bool OptionReader::screenSize(stage::Size& out) {
-    std::string v;
-    if (!value(v)) return false;
-    auto size = parseScreenSize(v);
-    if (!size)
-        return fail(name_ + " needs WIDTHxHEIGHT in pixels (like 640x960; sides up to " +
-                    std::to_string(kMaxScreenSide) + ", at most " + std::to_string(kMaxScreenPixels) +
-                    " pixels), not \"" + v + "\"");
-    out = *size;
-    return true;
-}
-
-bool OptionReader::flag() { return !inline_ || fail(name_ + " takes no value"); }
-
-void OptionReader::unknown() { fail("unknown option \"" + args_[next_ - 1] + "\" (see --help)"); }
-
-bool readRunOption(OptionReader& r, RunOptions& o) {
-    if (r.is("--pack")) {
-        r.text(o.packDir);
-    } else if (r.is("--writable")) {
-        r.text(o.writableDir);
-    } else if (r.is("--scene")) {
-        r.text(o.startScene);
-    } else if (r.is("--record")) {
-        r.text(o.recordScript);
-    } else if (r.is("--trace")) {
-        r.text(o.tracePath);
-    } else if (r.is("--size")) {
-        o.screenGiven = r.screenSize(o.screen);
-    } else if (r.is("--seed")) {
-        long seed = 0;
-        if (r.wholeNumber(seed)) o.seed = seed;
-    } else if (r.is("--game-log")) {
-        o.gameLog = r.flag();
-    } else if (r.is("--promotion-server")) {
-        r.httpAddress(o.promotionServer);
-    } else if (r.is("--ad-close-delay")) {
-        o.adCloseDelayGiven = r.number(o.adCloseDelay, 0);
-    } else if (r.is("--banner-delay")) {
-        o.bannerDelayGiven = r.number(o.bannerDelay, 0);
-    } else if (r.is("--grown-up-gate")) {
-        o.grownUpGate = r.flag();
-    } else {
-        return false;
-    }
-    return true;
+void addRunOptions(CLI::App& app, RunOptions& o) {
+    app.add_option("--scene", o.startScene, "start at a named scene")->type_name("NAME");
+    app.add_flag("--list-scenes", o.listScenes, "list the scenes (* = has an autoplayer) and stop");
+    app.add_option("--record", o.recordScript, "write the input delivered during the run as a script")
+        ->type_name("SCRIPT");
+    app.add_option("--trace", o.tracePath, "write a trace as JSON lines (docs/trace-format.md)")->type_name("FILE");
+    const CLI::Validator screenSize(
+        [](std::string& text) -> std::string {
+            if (parseScreenSize(text)) return "";
+            return "needs WIDTHxHEIGHT in pixels (like 640x960; sides up to " + std::to_string(kMaxScreenSide) +
+                   ", at most " + std::to_string(kMaxScreenPixels) + " pixels), not \"" + text + "\"";
+        },
+        "", "screen size");
+    app.add_option_function<std::string>(
+           "--size",
+           [&o](const std::string& text) {
+               o.screen = *parseScreenSize(text);
+               o.screenGiven = true;
+           },
+           "screen size in pixels (default 640x960)")
+        ->type_name("WxH")
+        ->check(screenSize);
+    app.add_option_function<long>(
+           "--seed", [&o](long seed) { o.seed = seed; }, "seed the game's random generator (srand48)")
+        ->type_name("N")
+        ->check(vctool::wholeNumberIn(LONG_MIN, LONG_MAX));
+    app.add_option("--pack", o.packDir, "the asset pack (default: $VC_PACK_DIR, else the build's)")->type_name("DIR");
+    app.add_option("--writable", o.writableDir, "the game's writable folder (default: a temporary one)")
+        ->type_name("DIR");
+    const CLI::Validator httpAddress(
+        [](std::string& text) -> std::string {
+            return isHttpAddress(text) ? "" : "needs an http:// or https:// address, not \"" + text + "\"";
+        },
+        "", "http address");
+    app.add_option("--promotion-server", o.promotionServer,
+                   "fetch the promotion documents from URL (default: none, no\n"
+                   "request is made; docs/promotion.md)")
+        ->type_name("URL")
+        ->check(httpAddress);
+    // The defaults are the tool's own (the desktop gives a person longer to see the interstitial).
+    char defaults[96];
+    std::snprintf(defaults, sizeof defaults, "(default %g)", o.adCloseDelay);
+    app.add_option_function<double>(
+           "--ad-close-delay",
+           [&o](double s) {
+               o.adCloseDelay = s;
+               o.adCloseDelayGiven = true;
+           },
+           std::string("the host closes each interstitial S game seconds after\nshowing it ") + defaults)
+        ->type_name("S")
+        ->check(vctool::numberAtLeast(0));
+    std::snprintf(defaults, sizeof defaults, "(default %g)", o.bannerDelay);
+    app.add_option_function<double>(
+           "--banner-delay",
+           [&o](double s) {
+               o.bannerDelay = s;
+               o.bannerDelayGiven = true;
+           },
+           std::string("the host reports the banner's height S seconds after\nthe request ") + defaults)
+        ->type_name("S")
+        ->check(vctool::numberAtLeast(0));
+    app.add_flag("--grown-up-gate", o.grownUpGate,
+                 "the app's grown-up gate before every address the game\nopens (store pages, the privacy page)");
+    app.add_flag("--game-log", o.gameLog,
+                 "show every log line of the game on standard error\n(default: its warnings and errors only)");
 }
 
 }  // namespace vcplay

@@ -65,7 +65,7 @@ TEST_F(PlayCommandLine, RefusesWhatItCannotDoWithAReason) {
         {"--replay " + tmp.path() + "/broken.json", 1, "line 2"},
         {"--size 10", 2, "WIDTHxHEIGHT"},
         {"--no-render --scene-timeout 2 --replay " + tmp.path() + "/long.json", 1, "Splash still runs after 2 s"},
-        {"--frobnicate", 2, "unknown option"},
+        {"--frobnicate", 2, "velvetcrest-play: error: The following argument was not expected: --frobnicate"},
         {"--until-scene NoSuchScene --seconds 2", 1, "NoSuchScene was not reached"},
         {"--seconds 1 --screenshot-at 0.5 --screenshot-dir " + tmp.path() + "/bad.json/shots", 1,
          "cannot make the folder"},

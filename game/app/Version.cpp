@@ -1,0 +1,3 @@
+#include "velvetcrest/version.h"
+
+extern "C" const char* velvetcrest_version(void) { return VELVETCREST_VERSION; }
