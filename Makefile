@@ -1,41 +1,44 @@
-# The commands of the README. Each one installs what it needs first.
-BUILD ?= build
+# The commands of the README. Each one installs what it needs first and
+# builds with a preset of CMakePresets.json (dev by default: make test PRESET=asan).
+PRESET ?= dev
+BUILD := $(if $(filter dev,$(PRESET)),build,build-$(PRESET))
 JOBS ?= $(shell nproc)
+# Extra cache settings for the first configure, e.g. CMAKE_FLAGS=-DVC_WERROR=ON
 CMAKE_FLAGS ?=
 
-.PHONY: setup configure build play test desktop screenshots promotion-screenshots bench clean
+.PHONY: setup configure build play test desktop screenshots promotion-screenshots bench format check-format clean
 
 setup:
 	@bash scripts/setup
 
 $(BUILD)/build.ninja:
 	@$(MAKE) --no-print-directory setup
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake --preset $(PRESET) $(CMAKE_FLAGS)
 
 configure: $(BUILD)/build.ninja
 
 build: setup configure
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build --preset $(PRESET) -j $(JOBS)
 
 # Plays the whole game headless and writes the final photo.
 play: setup configure
-	cmake --build $(BUILD) -j $(JOBS) --target velvetcrest-play velvetcrest_pack
+	cmake --build --preset $(PRESET) -j $(JOBS) --target velvetcrest-play velvetcrest_pack
 	@mkdir -p out
 	$(BUILD)/tools/play/velvetcrest-play --photo out/photo.png
 
 # Builds everything and runs every test.
 test: build
-	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600
+	ctest --preset $(PRESET) -j $(JOBS)
 
 # Opens the game in a desktop window (mouse = finger, Escape/Backspace = back key).
 desktop: setup configure
-	cmake --build $(BUILD) -j $(JOBS) --target velvetcrest-desktop velvetcrest_pack
+	cmake --build --preset $(PRESET) -j $(JOBS) --target velvetcrest-desktop velvetcrest_pack
 	$(BUILD)/tools/desktop/velvetcrest-desktop
 
 # Screenshots of the flow in out/screenshots: the main menu after its fly-in,
 # the selection with its marker, hair wish, the end panel, shopping, its end panel.
 screenshots: setup configure
-	cmake --build $(BUILD) -j $(JOBS) --target velvetcrest-play velvetcrest_pack
+	cmake --build --preset $(PRESET) -j $(JOBS) --target velvetcrest-play velvetcrest_pack
 	@mkdir -p out/screenshots
 	$(BUILD)/tools/play/velvetcrest-play --no-photo --quiet --screenshot-dir out/screenshots \
 	  --screenshot-at 9.6 --screenshot-at 14 --screenshot-at 40 --screenshot-at 82 \
@@ -46,19 +49,26 @@ screenshots: setup configure
 # dialog with two promoted apps; the trace shows the store page opened.
 PROMOTION_PORT ?= 18080
 promotion-screenshots: setup configure
-	cmake --build $(BUILD) -j $(JOBS) --target velvetcrest-play velvetcrest_pack velvetcrest_promotion_sample
+	cmake --build --preset $(PRESET) -j $(JOBS) --target velvetcrest-play velvetcrest_pack velvetcrest_promotion_sample
 	@mkdir -p out/promotion
 	@python3 -m http.server $(PROMOTION_PORT) --bind 127.0.0.1 -d $(BUILD)/promotion-sample >/dev/null 2>&1 & \
 	  server=$$!; sleep 1; \
 	  $(BUILD)/tools/play/velvetcrest-play --no-photo --quiet --promotion-server http://127.0.0.1:$(PROMOTION_PORT) \
-	    --replay tools/play/tests/fixtures/promotion_menu.json --trace out/promotion/trace.jsonl \
+	    --replay tests/tools/play/fixtures/promotion_menu.json --trace out/promotion/trace.jsonl \
 	    --screenshot-dir out/promotion --screenshot-at 11 --screenshot-at 13 --screenshot-at 13.7 \
 	    --screenshot-at 15.5; status=$$?; kill $$server; exit $$status
 
 bench: setup
-	cmake -S . -B $(BUILD)-release -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
-	cmake --build $(BUILD)-release -j $(JOBS)
-	@for b in $(BUILD)-release/tests/bench/bench_*; do echo "== $$b"; $$b; done
+	@test -f build-release/build.ninja || cmake --preset release $(CMAKE_FLAGS)
+	cmake --build --preset release -j $(JOBS)
+	@for b in build-release/tests/bench/bench_*; do echo "== $$b"; $$b; done
+
+# Formats every C and C++ file in place; check-format only reports (CI runs it).
+format: setup
+	@bash scripts/format
+
+check-format: setup
+	@bash scripts/format --check
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-release
+	rm -rf build build-release build-asan build-tsan build-fuzz
