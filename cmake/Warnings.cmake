@@ -11,8 +11,11 @@ function(vc_strict target)
   if(VC_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
-  # Known false positives, silenced by name: GCC 12 reports std::string's own
-  # inlined copies at -O3 as overlapping (GCC bug 105329).
+  # Known false positives, silenced by name. A designated initializer that
+  # leaves members to their defaults is meant (GCC reports it, clang does not).
+  target_compile_options(${target} PRIVATE -Wno-missing-field-initializers)
+  # GCC 12 reports std::string's own inlined copies at -O3 as overlapping
+  # (GCC bug 105329).
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${target} PRIVATE -Wno-restrict)
   endif()
