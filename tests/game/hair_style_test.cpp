@@ -183,7 +183,7 @@ TEST_P(StylingClosesTheSide, OnlyForThatSide) {
 
 INSTANTIATE_TEST_SUITE_P(Tools, StylingClosesTheSide,
                          ::testing::Values(Closing{"Scissors", kScissors, false}, Closing{"Comb", kComb, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 // ---- straightening and curling ----
 
@@ -289,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(Effects, TouchIgnoreWindow,
                                            Window{"Regrowth", kComb, 1, kCutWindow},
                                            Window{"Straightening", kStraightener, 5, kStyleWindow},
                                            Window{"Curl", kRoller, 4, kStyleWindow}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 // ---- leaving ----
 
