@@ -17,6 +17,7 @@ using stage::RefPtr;
 
 RefPtr<Node> overlayAt(int opacity) {
     RefPtr<Node> node(Node::create());
+    stage::AutoreleasePool::drain();  // no frame drains it here; only the RefPtr holds the node now
     node->setOpacity(std::uint8_t(opacity));
     return node;
 }
