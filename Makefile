@@ -24,7 +24,7 @@ build: setup configure
 play: setup configure
 	cmake --build --preset $(PRESET) -j $(JOBS) --target velvetcrest-play velvetcrest_pack
 	@mkdir -p out
-	$(BUILD)/tools/play/velvetcrest-play --photo out/photo.png
+	$(BUILD)/tools/play/velvetcrest-play --photo out/photo.png --strict
 
 # Builds everything and runs every test.
 test: build

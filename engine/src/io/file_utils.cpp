@@ -111,7 +111,7 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
 
 std::string FileUtils::lookUp(const std::string& name, bool logMissing) const {
     auto logOnce = [&](const char* why) {
-        if (logMissing && loggedMissing_.insert(name).second) log("file \"%s\" %s", name.c_str(), why);
+        if (logMissing && loggedMissing_.insert(name).second) logAssetError("file \"%s\" %s", name.c_str(), why);
     };
     if (name.empty()) {
         logOnce("is not a file name");

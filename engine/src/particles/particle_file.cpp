@@ -131,7 +131,7 @@ std::shared_ptr<const ParticleConfig> ParticleConfig::load(const std::string& fi
     if (it == c.end()) {
         std::string error;
         auto config = fromText(FileUtils::getInstance()->getStringFromFile(full), full, error);
-        if (!config) log("%s", error.c_str());
+        if (!config) logAssetError("%s", error.c_str());
         it = c.emplace(full, std::move(config)).first;
     }
     return it->second;

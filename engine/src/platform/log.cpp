@@ -76,6 +76,14 @@ void logTagged(const char* tag, const char* fmt, ...) {
     emit(tag ? tag : "", std::move(line));
 }
 
+void logAssetError(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::string line = format(fmt, args);
+    va_end(args);
+    emit(kAssetTag, std::move(line));
+}
+
 int Log::addSink(Sink sink) {
     LogState& s = state();
     std::lock_guard lock(s.mutex);

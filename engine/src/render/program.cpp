@@ -48,7 +48,7 @@ Program* Program::createWithFiles(const std::string& vertexFile, const std::stri
     FileUtils* files = FileUtils::getInstance();
     for (const std::string* name : {&vertexFile, &fragmentFile}) {
         if (files->fullPathIfExists(*name).empty()) {
-            log("Program: shader file \"%s\" not found", name->c_str());
+            logAssetError("Program: shader file \"%s\" not found", name->c_str());
             return nullptr;
         }
     }
@@ -56,7 +56,7 @@ Program* Program::createWithFiles(const std::string& vertexFile, const std::stri
     const std::string source = files->getStringFromFile(fragmentFile);
     const std::string routine = routineOf(source);
     if (!knownRoutines().count(routine)) {
-        log("Program: \"%s\" names no known routine", fragmentFile.c_str());
+        logAssetError("Program: \"%s\" names no known routine", fragmentFile.c_str());
         return nullptr;
     }
     return createWithRoutine(routine);

@@ -24,7 +24,7 @@ Texture2D* Texture2D::createFromPngFile(const std::string& fullPath) {
     DecodedPicture picture;
     std::string why;
     if (!decodePngFile(fullPath, picture, why)) {
-        log("texture: %s", why.c_str());
+        logAssetError("texture: %s", why.c_str());
         return nullptr;
     }
     Texture2D* t = createWithPixels(picture.width, picture.height, std::move(picture.rgba), true);

@@ -150,12 +150,12 @@ Node* SceneBuilder::makeInstance(const SceneDocument& doc, const NodeSpec& spec)
         return Node::create();
     }
     if (std::find(building_.begin(), building_.end(), inner->name) != building_.end()) {
-        log("%s: \"%s\" instances itself; left empty", describeNode(doc, spec).c_str(), spec.file.c_str());
+        logAssetError("%s: \"%s\" instances itself; left empty", describeNode(doc, spec).c_str(), spec.file.c_str());
         return Node::create();
     }
     if (building_.size() >= kMaxInstanceDepth) {
-        log("%s: \"%s\" nests instances more than %zu deep; left empty", describeNode(doc, spec).c_str(),
-            spec.file.c_str(), kMaxInstanceDepth);
+        logAssetError("%s: \"%s\" nests instances more than %zu deep; left empty", describeNode(doc, spec).c_str(),
+                      spec.file.c_str(), kMaxInstanceDepth);
         return Node::create();
     }
     return build(*inner);

@@ -32,7 +32,7 @@ std::shared_ptr<const SceneDocument> loadSceneDocument(const std::string& file, 
     if (it == c.end()) {
         Entry e;
         e.doc = readSceneDocument(FileUtils::getInstance()->getStringFromFile(full), full, e.error);
-        if (!e.doc) log("%s", e.error.c_str());
+        if (!e.doc) logAssetError("%s", e.error.c_str());
         it = c.emplace(full, std::move(e)).first;
     }
     if (!it->second.doc && error) *error = it->second.error;

@@ -65,7 +65,7 @@ void Timeline::play(const std::string& name, bool loop) {
     auto it = data_->animations.find(name);
     if (it == data_->animations.end()) {
         if (data_->logged.insert("animation " + name).second)
-            log("timeline of \"%s\": no animation \"%s\"", data_->sourceName.c_str(), name.c_str());
+            logAssetError("timeline of \"%s\": no animation \"%s\"", data_->sourceName.c_str(), name.c_str());
         return;
     }
     current_ = name;
@@ -114,8 +114,8 @@ Node* Timeline::trackNode(std::size_t i) {
         n = n->getChildByName(name);
         if (!n) {
             if (data_->logged.insert("track " + data_->tracks[i].path).second)
-                log("timeline of \"%s\": no node \"%s\"; its tracks are skipped", data_->sourceName.c_str(),
-                    data_->tracks[i].path.c_str());
+                logAssetError("timeline of \"%s\": no node \"%s\"; its tracks are skipped", data_->sourceName.c_str(),
+                              data_->tracks[i].path.c_str());
             return nullptr;
         }
     }

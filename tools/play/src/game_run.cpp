@@ -21,7 +21,7 @@ bool GameRun::open(const RunOptions& options, bool quiet, std::string& error) {
     if (!session_.prepare(options, error)) return false;
     writer_.addPathAlias(session_.writableDir(), "<writable>/");
     writer_.addPathAlias(session_.packDir(), "<pack>/");
-    parts_ = std::make_unique<Parts>(writer_, !quiet, options.screen);
+    parts_ = std::make_unique<Parts>(writer_, !quiet, options.screen, !options.gameLog);
     if (!options.recordScript.empty()) {
         InputScript setup;
         setup.screen = options.screen;
@@ -62,11 +62,17 @@ bool GameRun::capture(const std::string& path, const char* what, std::string& er
 
 bool GameRun::finish(const std::string& reason, std::string& error) {
     parts_->trace.write("end", {{"reason", reason}});
-    if (!parts_->input.isRecording()) return true;
-    const InputScript recording = parts_->input.recording();
-    if (!saveInputScript(recording, options_.recordScript, error)) return false;
-    if (!quiet_)
-        std::printf("recorded %zu input events to %s\n", recording.events.size(), options_.recordScript.c_str());
+    if (parts_->input.isRecording()) {
+        const InputScript recording = parts_->input.recording();
+        if (!saveInputScript(recording, options_.recordScript, error)) return false;
+        if (!quiet_)
+            std::printf("recorded %zu input events to %s\n", recording.events.size(), options_.recordScript.c_str());
+    }
+    const AssetWarnings& assets = parts_->assetWarnings;
+    if (options_.strict && assets.count() > 0) {
+        error = std::to_string(assets.count()) + " asset error(s) with --strict, the first: " + assets.first();
+        return false;
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "asset_warnings.h"
 #include "game_session.h"
 #include "input_delivery.h"
 #include "run_options.h"
@@ -43,22 +44,25 @@ public:
     // Writes the screen as drawn last to `path` and traces it as a capture of `what`.
     bool capture(const std::string& path, const char* what, std::string& error);
     // Ends the trace with why the run ended and writes the recorded script
-    // when one was asked for. False with `error` set.
+    // when one was asked for. False with `error` set, also with --strict when
+    // an asset failed to load.
     bool finish(const std::string& reason, std::string& error);
 
     TraceSources& trace() { return parts_->trace; }
     InputDelivery& input() { return parts_->input; }
     const SceneWatch& scenes() const { return parts_->scenes; }
     Screen& screen() { return parts_->screen; }
+    const AssetWarnings& assetWarnings() const { return parts_->assetWarnings; }
 
 private:
     struct Parts {
-        Parts(TraceWriter& writer, bool echoUrl, stage::Size size)
-            : trace(writer, echoUrl), input(&trace), screen(size) {}
+        Parts(TraceWriter& writer, bool echoUrl, stage::Size size, bool echoAssetErrors)
+            : trace(writer, echoUrl), input(&trace), screen(size), assetWarnings(echoAssetErrors) {}
         TraceSources trace;
         InputDelivery input;
         SceneWatch scenes;
         Screen screen;
+        AssetWarnings assetWarnings;
     };
 
     RunOptions options_;

@@ -159,6 +159,8 @@ private:
             stopReason_ = o_.untilScene + " has come in";
         else if (o_.maxSeconds > 0 && now + 1e-9 >= o_.maxSeconds)
             stopReason_ = "the time given has run out";
+        // Nothing after a failed asset is worth playing: a scene may wait for good on a picture it lacks.
+        if (o_.strict && run_.assetWarnings().count() > 0) stopReason_ = "an asset failed to load (--strict)";
     }
 
     bool replayOver() const {

@@ -12,6 +12,13 @@ void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // A line under a tag (the tag is kept apart from the text).
 void logTagged(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+// An asset the game asked for and could not use: a file missing, a picture or
+// sound that does not decode, a scene, particle or shader file that does not
+// load, a node or animation a file lacks. Logged under kAssetTag, which the
+// players report as warnings (and fail on with --strict).
+inline constexpr const char* kAssetTag = "asset";
+void logAssetError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 class Log {
 public:
     using Sink = std::function<void(const std::string& tag, const std::string& line)>;

@@ -41,7 +41,7 @@ public:
             music_ = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
             musicPath_ = music_ ? fullPath : "";
             if (!music_) {
-                log("audio: cannot load music \"%s\" (%s)", fullPath.c_str(), Mix_GetError());
+                logAssetError("audio: cannot load music \"%s\" (%s)", fullPath.c_str(), Mix_GetError());
                 return;
             }
         }
@@ -105,7 +105,7 @@ private:
         auto it = chunks_.find(path);
         if (it != chunks_.end()) return it->second;
         Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-        if (!chunk) log("audio: cannot load effect \"%s\" (%s)", path.c_str(), Mix_GetError());
+        if (!chunk) logAssetError("audio: cannot load effect \"%s\" (%s)", path.c_str(), Mix_GetError());
         chunks_.emplace(path, chunk);  // a failure is remembered too, so it is logged once
         return chunk;
     }

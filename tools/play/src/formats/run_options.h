@@ -24,6 +24,7 @@ struct RunOptions {
     std::optional<long> seed;     // srand48
     bool gameLog = false;         // every log line of the game on standard error, not only warnings and errors
     bool listScenes = false;      // list the scenes and stop
+    bool strict = false;          // any asset error fails the run
     std::string promotionServer;  // "" = none: the game sends no HTTP request
     // The in-process host's answers, in game seconds: the interstitial closes
     // after adCloseDelay (the desktop's stand-in also by its close button),
@@ -36,10 +37,9 @@ struct RunOptions {
 };
 
 // Adds the options both players take (--pack, --writable, --scene,
-// --list-scenes, --record, --trace, --size, --seed, --game-log,
+// --list-scenes, --record, --trace, --size, --seed, --game-log, --strict,
 // --promotion-server, --ad-close-delay, --banner-delay, --grown-up-gate) to
-// `app`,
-// read into `options`.
+// `app`, read into `options`.
 void addRunOptions(CLI::App& app, RunOptions& options);
 
 // The screens the players make: each side up to 8192 pixels, and at most
