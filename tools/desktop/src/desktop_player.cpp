@@ -73,6 +73,9 @@ int runDesktop(const DesktopOptions& o) {
     if (!run.open(o, false, error)) return failWith(error);
     SdlWindow window;
     if (!window.open(int(o.screen.width), int(o.screen.height), "Velvetcrest", error)) return failWith(error);
+    if (window.windowWidth() != int(o.screen.width))
+        std::printf("window %d x %d: the %.0f x %.0f screen scaled down to fit the display\n", window.windowWidth(),
+                    window.windowHeight(), o.screen.width, o.screen.height);
 
     HostStandIns standIns;
     if (!standIns.load())

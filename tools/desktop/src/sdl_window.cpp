@@ -2,7 +2,25 @@
 
 #include <cstring>
 
+#include "window_fit.h"
+
 namespace vcdesktop {
+
+namespace {
+
+// The display the pointer is on, where the window is expected; the first one otherwise.
+int displayUnderMouse() {
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    const SDL_Point point{x, y};
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&point, &bounds)) return d;
+    }
+    return 0;
+}
+
+}  // namespace
 
 SdlWindow::~SdlWindow() {
     if (texture_) SDL_DestroyTexture(texture_);
@@ -16,8 +34,13 @@ bool SdlWindow::open(int width, int height, const std::string& title, std::strin
         error = std::string("cannot start SDL video: ") + SDL_GetError();
         return false;
     }
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_SHOWN);
+    const int display = displayUnderMouse();
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = {0, 0, 0, 0};
+    const WindowSize size = fitWindow({width, height}, {usable.w, usable.h});
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                               SDL_WINDOWPOS_CENTERED_DISPLAY(display), size.width, size.height,
+                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!window_) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -33,8 +56,13 @@ bool SdlWindow::open(int width, int height, const std::string& title, std::strin
     }
     // The screen is drawn opaque over black: show it as it is.
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    // Letterboxed into whatever size the window has, and mouse events in the screen's pixels.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_RenderSetLogicalSize(renderer_, width, height);
     width_ = width;
     height_ = height;
+    windowWidth_ = size.width;
+    windowHeight_ = size.height;
     rows_.resize(std::size_t(width) * std::size_t(height) * 4);
     return true;
 }
