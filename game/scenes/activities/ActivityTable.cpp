@@ -3,10 +3,12 @@
 #include "autoplay/activities/ActivityAutoplayer.h"
 #include "autoplay/activities/BackHairStyleAutoplayer.h"
 #include "autoplay/activities/HairStyleAutoplayer.h"
+#include "autoplay/activities/ItemGridAutoplayer.h"
 #include "base/AssetRequirements.h"
 #include "scenes/activities/GamePlaySceneBackHairStyle.h"
 #include "scenes/activities/GamePlaySceneHairStyle.h"
 #include "scenes/activities/GamePlaySceneHairWish.h"
+#include "scenes/activities/GamePlaySceneMakeUp.h"
 #include "scenes/activities/GamePlaySceneShoping.h"
 
 namespace activity {
@@ -198,6 +200,9 @@ const ActivityInfo kActivities[kActivityCount] = {
         .burstIsDressSparkle = true,
         .flight = {0.5f, 0.7f},
         .flightShiftForCategory2 = true,
+        .createScene = &GamePlaySceneMakeUp::createScene,
+        .requirements = &GamePlaySceneMakeUp::requirements,
+        .autoplayer = &autoplayerFor<MakeUpAutoplayer>,
     },
     {
         .index = 8,
