@@ -35,14 +35,18 @@ desktop: setup configure
 	cmake --build --preset $(PRESET) -j $(JOBS) --target velvetcrest-desktop velvetcrest_pack
 	$(BUILD)/tools/desktop/velvetcrest-desktop
 
-# Screenshots of the flow in out/screenshots: the main menu after its fly-in,
-# the selection with its marker, hair wish, the end panel, shopping, its end panel.
+# Screenshots of the flow in out/screenshots: the splash, the main menu after
+# its fly-in, the selection with its marker, hair wish (the hand at the cake,
+# the friend's message), the end panel, shopping (the door, the racks, the
+# till), its end panel; then the final photo without a photo taken.
 screenshots: setup configure
 	cmake --build --preset $(PRESET) -j $(JOBS) --target velvetcrest-play velvetcrest_pack
-	@mkdir -p out/screenshots
+	@mkdir -p out/screenshots out/screenshots/photo
 	$(BUILD)/tools/play/velvetcrest-play --no-photo --quiet --screenshot-dir out/screenshots \
-	  --screenshot-at 9.6 --screenshot-at 14 --screenshot-at 40 --screenshot-at 82 \
-	  --screenshot-at 100 --screenshot-at 130.5
+	  --screenshot-at 2.5 --screenshot-at 9.6 --screenshot-at 14 --screenshot-at 21 --screenshot-at 40 \
+	  --screenshot-at 82 --screenshot-at 84 --screenshot-at 100 --screenshot-at 124 --screenshot-at 130.5
+	$(BUILD)/tools/play/velvetcrest-play --no-photo --quiet --scene GamePlaySceneSnapShot \
+	  --screenshot-each-scene --screenshot-dir out/screenshots/photo
 
 # The promotion forms with the sample promotion folder served on 127.0.0.1:
 # the main menu's promotion picture, the thumbnail sheet (two cells), the exit
