@@ -32,8 +32,9 @@ endif()
 # Development: the static libraries and their headers.
 install(TARGETS stage velvetcrest EXPORT VelvetcrestDevTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
+# The JNI backend's headers stay out: it is linked into the shipped library only.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/engine/include/stage DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
-  COMPONENT Development)
+  COMPONENT Development PATTERN "jni" EXCLUDE)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/game/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velvetcrest/game
   COMPONENT Development FILES_MATCHING PATTERN "*.h" PATTERN "include" EXCLUDE)
 install(EXPORT VelvetcrestDevTargets NAMESPACE Velvetcrest:: DESTINATION ${VC_CMAKE_DIR} COMPONENT Development)

@@ -11,7 +11,7 @@
 
 #include "host/NDKHelper.h"
 #include "host/SendMessageWithParams.h"
-#include "jni_env.h"
+#include "stage/platform/jni/jni_env.h"
 #include "stage/director/director.h"
 #include "stage/platform/host_transport.h"
 #include "stage/platform/log.h"
@@ -29,7 +29,7 @@ struct Probe {
 
 std::unique_ptr<Probe> probe;
 
-std::string text(JNIEnv* env, jstring s) { return vcjni::utf8Of(env, s).value_or(""); }
+std::string text(JNIEnv* env, jstring s) { return stage::jni::utf8Of(env, s).value_or(""); }
 
 std::string jsonOf(stage::Ref* data) {
     json_t* json = NDKHelper::GetJsonFromObject(data);
@@ -89,7 +89,7 @@ JNIEXPORT jstring JNICALL Java_com_brightloom_Velvetcrest_BridgeProbe_takeCalls(
     std::string joined;
     for (const std::string& c : probe->calls) joined += (joined.empty() ? "" : "\n") + c;
     probe->calls.clear();
-    return vcjni::newString(env, joined);
+    return stage::jni::newString(env, joined);
 }
 
 JNIEXPORT jint JNICALL Java_com_brightloom_Velvetcrest_BridgeProbe_intSetting(JNIEnv* env, jclass, jstring key) {

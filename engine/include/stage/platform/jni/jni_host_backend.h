@@ -10,7 +10,7 @@
 
 #include "stage/platform/host_transport.h"
 
-namespace vcjni {
+namespace stage::jni {
 
 // A new global reference to the loader of the class `className` (slashes),
 // or null when the class is not found (no exception left pending).
@@ -34,4 +34,4 @@ private:
     jmethodID loadClass_ = nullptr;
 };
 
-}  // namespace vcjni
+}  // namespace stage::jni

@@ -1,11 +1,11 @@
-#include "jni_host_backend.h"
+#include "stage/platform/jni/jni_host_backend.h"
 
 #include <algorithm>
 
-#include "jni_env.h"
+#include "stage/platform/jni/jni_env.h"
 #include "stage/platform/log.h"
 
-namespace vcjni {
+namespace stage::jni {
 
 namespace {
 constexpr const char* kStringToVoid = "(Ljava/lang/String;)V";
@@ -93,4 +93,4 @@ bool JniHostBackend::callStaticStringMethod(const std::string& className, const 
     return true;
 }
 
-}  // namespace vcjni
+}  // namespace stage::jni

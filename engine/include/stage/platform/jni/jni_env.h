@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace vcjni {
+namespace stage::jni {
 
 // The JNIEnv of the calling thread. A thread the JVM does not know is
 // attached for the scope and detached again at its end.
@@ -55,4 +55,4 @@ std::optional<std::string> utf8Of(JNIEnv* env, jstring s);
 // nothing when none was pending.
 std::optional<std::string> takeException(JNIEnv* env);
 
-}  // namespace vcjni
+}  // namespace stage::jni

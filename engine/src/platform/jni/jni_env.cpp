@@ -1,8 +1,8 @@
-#include "jni_env.h"
+#include "stage/platform/jni/jni_env.h"
 
 #include <algorithm>
 
-namespace vcjni {
+namespace stage::jni {
 
 ScopedEnv::ScopedEnv(JavaVM* vm) : vm_(vm) {
     if (!vm_) return;
@@ -82,4 +82,4 @@ std::optional<std::string> takeException(JNIEnv* env) {
     return described;
 }
 
-}  // namespace vcjni
+}  // namespace stage::jni

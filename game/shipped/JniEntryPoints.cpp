@@ -7,8 +7,8 @@
 
 #include "host/HostEndpoint.h"
 #include "host/NativeCallHandler.h"
-#include "jni_env.h"
-#include "jni_host_backend.h"
+#include "stage/platform/jni/jni_env.h"
+#include "stage/platform/jni/jni_host_backend.h"
 #include "stage/platform/host_transport.h"
 #include "stage/platform/log.h"
 
@@ -23,8 +23,8 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     void* raw = nullptr;
     if (vm->GetEnv(&raw, JNI_VERSION_1_6) != JNI_OK) return JNI_ERR;
     auto* env = static_cast<JNIEnv*>(raw);
-    hostClassLoader = vcjni::classLoaderOf(env, HostEndpoint::kClassName);
-    stage::HostTransport::setBackend(std::make_unique<vcjni::JniHostBackend>(vm, env, hostClassLoader));
+    hostClassLoader = stage::jni::classLoaderOf(env, HostEndpoint::kClassName);
+    stage::HostTransport::setBackend(std::make_unique<stage::jni::JniHostBackend>(vm, env, hostClassLoader));
     InstallNativeCallHandler();
     return JNI_VERSION_1_6;
 }
@@ -44,9 +44,9 @@ extern "C" JNIEXPORT void JNICALL Java_com_brightloom_Velvetcrest_AndroidNDKHelp
         stage::log("CPPNativeCallHandler: no message (null)");
         return;
     }
-    const auto text = vcjni::utf8Of(env, json);
+    const auto text = stage::jni::utf8Of(env, json);
     if (!text) {
-        const auto why = vcjni::takeException(env);
+        const auto why = stage::jni::takeException(env);
         stage::log("CPPNativeCallHandler: cannot read the message: %s", why ? why->c_str() : "no reason given");
         return;
     }
