@@ -6,6 +6,8 @@
 #   Development  the static engine and game libraries with their public
 #                headers, their CMake targets and velvetcrest-stage.pc and
 #                velvetcrest-game.pc
+# The dev kit (the autoplayers and the in-process host app, which the players
+# and tests link) is not installed: it is no part of what an app links.
 # find_package(Velvetcrest) gives Velvetcrest::velvetcrest (the shared
 # library) and, with COMPONENTS dev, Velvetcrest::stage and Velvetcrest::game.
 include(CMakePackageConfigHelpers)
@@ -36,7 +38,8 @@ install(TARGETS stage velvetcrest EXPORT VelvetcrestDevTargets
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/engine/include/stage DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
   COMPONENT Development PATTERN "jni" EXCLUDE)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/game/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velvetcrest/game
-  COMPONENT Development FILES_MATCHING PATTERN "*.h" PATTERN "include" EXCLUDE)
+  COMPONENT Development FILES_MATCHING PATTERN "*.h" PATTERN "include" EXCLUDE PATTERN "shipped" EXCLUDE
+  PATTERN "autoplay" EXCLUDE PATTERN "InProcessHostApp.h" EXCLUDE)
 install(EXPORT VelvetcrestDevTargets NAMESPACE Velvetcrest:: DESTINATION ${VC_CMAKE_DIR} COMPONENT Development)
 
 # pkg-config: what linking the engine's archive needs beyond the archive.

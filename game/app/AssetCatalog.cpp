@@ -14,7 +14,6 @@ AssetRequirements exitMenuRequirements();
 AssetRequirements mainAdRequirements();
 AssetRequirements adLoadingOverlayRequirements();
 AssetRequirements grownUpGateRequirements();
-AssetRequirements hostStandInRequirements();
 AssetRequirements animationsRequirements();
 AssetRequirements pixelCollisionRequirements();
 
@@ -25,7 +24,6 @@ const std::vector<AssetRequirements>& allAssetRequirements() {
             activitySceneRequirements(), levelUpRequirements(),        snapShotRequirements(),
             exitMenuRequirements(),      mainAdRequirements(),         adLoadingOverlayRequirements(),
             animationsRequirements(),    pixelCollisionRequirements(), grownUpGateRequirements(),
-            hostStandInRequirements(),
         };
         for (const activity::ActivityInfo& row : activity::gameActivities())
             if (row.requirements) out.push_back(row.requirements());

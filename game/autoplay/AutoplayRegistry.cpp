@@ -1,5 +1,6 @@
 #include "autoplay/AutoplayRegistry.h"
 
+#include "autoplay/ActivityAutoplayers.h"
 #include "autoplay/flow/LevelUpAutoplayer.h"
 #include "autoplay/flow/MainMenuAutoplayer.h"
 #include "autoplay/flow/SelectionAutoplayer.h"
@@ -12,8 +13,6 @@ namespace {
 template <class T, class... Args> std::unique_ptr<SceneAutoplayer> make(Args... args) {
     return std::make_unique<T>(std::move(args)...);
 }
-
-using MakeAutoplayer = std::unique_ptr<SceneAutoplayer> (*)();
 
 struct AutoplayerEntry {
     const char* className;
@@ -34,7 +33,7 @@ MakeAutoplayer factoryOf(const std::string& className) {
     for (const AutoplayerEntry& e : kAutoplayers)
         if (className == e.className) return e.make;
     for (const activity::ActivityInfo& row : activity::catalog())
-        if (className == row.className) return row.autoplayer;
+        if (className == row.className) return autoplayerOf(row);
     return nullptr;
 }
 
@@ -51,6 +50,6 @@ std::vector<std::string> autoplayerNames() {
     std::vector<std::string> out;
     for (const AutoplayerEntry& e : kAutoplayers) out.emplace_back(e.className);
     for (const activity::ActivityInfo& row : activity::catalog())
-        if (row.autoplayer) out.emplace_back(row.className);
+        if (autoplayerOf(row)) out.emplace_back(row.className);
     return out;
 }

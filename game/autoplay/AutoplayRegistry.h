@@ -1,7 +1,7 @@
 #pragma once
 // The autoplayers by the class name of the layer they play: the flow scenes
-// and overlays are listed in AutoplayRegistry.cpp, one line each; every
-// activity's comes from its row of the activity catalog.
+// and overlays are listed in AutoplayRegistry.cpp, one line each; an
+// activity's is the one its catalog row's scene has in ActivityAutoplayers.cpp.
 
 #include <memory>
 #include <string>

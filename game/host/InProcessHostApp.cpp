@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "base/AssetRequirements.h"
 #include "host/HostEndpoint.h"
 #include "host/NativeCallHandler.h"
 #include "stage/core/scheduler.h"
@@ -161,7 +160,6 @@ bool InProcessHostApp::closeInterstitial() {
 std::size_t InProcessHostApp::pendingReplies() const { return state_->pending.size(); }
 
 AssetRequirements hostStandInRequirements() {
-    // Not the game's: the desktop player draws them for this host (tools/desktop/src/host_stand_ins.h).
     return {
         "InProcessHostApp", {}, {"misc/standIn/banner.png", "misc/standIn/close.png", "misc/standIn/interstitial.png"}};
 }

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "base/AssetRequirements.h"
+
 struct InProcessHostOptions {
     int bannerHeight = 100;                 // device pixels
     double bannerDelay = 0;                 // seconds until the height report
@@ -64,3 +66,7 @@ public:
 private:
     std::shared_ptr<State> state_;
 };
+
+// The pictures the desktop player draws for this host (tools/desktop/src/host_stand_ins.h);
+// they are in our pack, though the game never asks for them.
+AssetRequirements hostStandInRequirements();

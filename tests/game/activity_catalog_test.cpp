@@ -1,5 +1,6 @@
-// One row registers an activity: the launcher, the scene catalog, the asset
-// catalog and the autoplay registry all take it from the activity catalog.
+// One row registers an activity: the launcher, the scene catalog and the
+// asset catalog take it from the activity catalog; the dev kit's autoplay
+// registry finds the autoplayer of the row's scene.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "app/SceneCatalog.h"
+#include "autoplay/ActivityAutoplayers.h"
 #include "autoplay/AutoplayRegistry.h"
 #include "autoplay/SceneIdentity.h"
 #include "base/AssetRequirements.h"
@@ -53,10 +55,16 @@ TEST(ActivityRegistration, EveryBuiltRowIsASceneWithRequirementsAndAnAutoplayer)
     EXPECT_TRUE(isActivityAvailable(1));
 }
 
-class ProbeAutoplayer : public SceneAutoplayer {
-public:
-    void onFrame(stage::Node*, AutoplayInput&, double) override {}
-};
+TEST(ActivityRegistration, EveryAutoplayerRowPlaysABuiltActivityOfTheGame) {
+    for (const ActivityAutoplayerRow& autoplayer : activityAutoplayers()) {
+        const auto rows = activity::gameActivities();
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const activity::ActivityInfo& r) {
+            return r.createScene == autoplayer.createScene;
+        });
+        ASSERT_NE(row, rows.end()) << "an autoplayer row whose scene is in no row of the game's table";
+        EXPECT_EQ(autoplayerOf(*row), autoplayer.make) << row->className;
+    }
+}
 
 TEST(ActivityRegistration, OneRowMakesAnActivityEverywhereUntilTheOverrideGoes) {
     World world;
@@ -67,7 +75,6 @@ TEST(ActivityRegistration, OneRowMakesAnActivityEverywhereUntilTheOverrideGoes) 
         row.index = 4;
         row.className = "ProbeStyle";
         row.createScene = &vc_test::ProbeActivity::createScene<4>;
-        row.autoplayer = &autoplayerFor<ProbeAutoplayer>;
         activity::CatalogOverride only({row});
         EXPECT_TRUE(isActivityAvailable(4));
         EXPECT_FALSE(isActivityAvailable(0));
@@ -76,9 +83,10 @@ TEST(ActivityRegistration, OneRowMakesAnActivityEverywhereUntilTheOverrideGoes) 
         EXPECT_EQ(activityIndexOf("GamePlaySceneHairWish"), -1);
         EXPECT_TRUE(contains(sceneNames(), "ProbeStyle"));
         EXPECT_FALSE(contains(sceneNames(), "GamePlaySceneHairWish"));
-        EXPECT_TRUE(hasAutoplayer("ProbeStyle"));
-        EXPECT_NE(makeAutoplayer("ProbeStyle"), nullptr);
-        EXPECT_TRUE(contains(autoplayerNames(), "ProbeStyle"));
+        // Its scene has no autoplayer, and the game's activity that is not in the catalog has none either.
+        EXPECT_FALSE(hasAutoplayer("ProbeStyle"));
+        EXPECT_FALSE(hasAutoplayer("GamePlaySceneHairWish"));
+        EXPECT_FALSE(contains(autoplayerNames(), "GamePlaySceneHairWish"));
 
         stage::Director::getInstance()->runWithScene(createSceneByName("ProbeStyle"));
         EXPECT_EQ(vc_test::runningProbe(), 4);
@@ -89,7 +97,7 @@ TEST(ActivityRegistration, OneRowMakesAnActivityEverywhereUntilTheOverrideGoes) 
     }
     EXPECT_EQ(activitySceneName(4), gameName);
     EXPECT_EQ(isActivityAvailable(4), gameHasIt);
-    EXPECT_FALSE(hasAutoplayer("ProbeStyle"));
+    EXPECT_TRUE(hasAutoplayer("GamePlaySceneHairWish"));
     EXPECT_TRUE(isActivityAvailable(0));
 }
 

@@ -1,9 +1,5 @@
 #include "scenes/activities/ActivityTable.h"
 
-#include "autoplay/activities/ActivityAutoplayer.h"
-#include "autoplay/activities/BackHairStyleAutoplayer.h"
-#include "autoplay/activities/HairStyleAutoplayer.h"
-#include "autoplay/activities/ItemGridAutoplayer.h"
 #include "base/AssetRequirements.h"
 #include "scenes/activities/GamePlaySceneBackHairStyle.h"
 #include "scenes/activities/GamePlaySceneHairStyle.h"
@@ -49,7 +45,6 @@ const ActivityInfo kActivities[kActivityCount] = {
         .handOff = {.hidden = kHome | kNext, .scaledToZero = kHome | kNext, .burstBeforePanel = true},
         .createScene = &GamePlaySceneHairWish::createScene,
         .requirements = &GamePlaySceneHairWish::requirements,
-        .autoplayer = &autoplayerFor<ActivityAutoplayer>,
     },
     {
         .index = 1,
@@ -69,7 +64,6 @@ const ActivityInfo kActivities[kActivityCount] = {
         .handOff = {.hidden = kHome | kNext, .scaledToZero = kHome | kNext},
         .createScene = &GamePlaySceneShoping::createScene,
         .requirements = &GamePlaySceneShoping::requirements,
-        .autoplayer = &autoplayerFor<ActivityAutoplayer>,
     },
     {
         .index = 2,
@@ -129,7 +123,6 @@ const ActivityInfo kActivities[kActivityCount] = {
         .particles = kBasicParticles,
         .createScene = &GamePlaySceneHairStyle::createScene,
         .requirements = &GamePlaySceneHairStyle::requirements,
-        .autoplayer = &autoplayerFor<HairStyleAutoplayer>,
     },
     {
         .index = 5,
@@ -154,7 +147,6 @@ const ActivityInfo kActivities[kActivityCount] = {
                     .openGateFirst = true},
         .createScene = &GamePlaySceneBackHairStyle::createScene,
         .requirements = &GamePlaySceneBackHairStyle::requirements,
-        .autoplayer = &autoplayerFor<BackHairStyleAutoplayer>,
     },
     {
         .index = 6,
@@ -202,7 +194,6 @@ const ActivityInfo kActivities[kActivityCount] = {
         .flightShiftForCategory2 = true,
         .createScene = &GamePlaySceneMakeUp::createScene,
         .requirements = &GamePlaySceneMakeUp::requirements,
-        .autoplayer = &autoplayerFor<MakeUpAutoplayer>,
     },
     {
         .index = 8,

@@ -2,19 +2,17 @@
 // What the ten activity scenes share as data: for each activity its files,
 // node names, optional pieces, control positions, particle set, item-flight
 // scales and how it hands off to the end panel, and its registration (scene
-// factory, asset requirements, autoplayer). ActivityScene reads only this
-// description, and the scene catalog, the asset catalog and the autoplayers
-// are derived from it, so an activity's values live in one row of
-// ActivityTable.cpp.
+// factory, asset requirements). ActivityScene reads only this description,
+// and the scene catalog and the asset catalog are derived from it, so an
+// activity's values live in one row of ActivityTable.cpp. (Its autoplayer is
+// the dev kit's: autoplay/ActivityAutoplayers.cpp.)
 
 #include <cstdint>
-#include <memory>
 #include <span>
 
 #include "stage/math/geometry.h"
 
 struct AssetRequirements;
-class SceneAutoplayer;
 namespace stage {
 class Scene;
 }
@@ -111,8 +109,6 @@ struct ActivityInfo {
     // --- registration; null while the activity is not built ---
     stage::Scene* (*createScene)() = nullptr;  // X::createScene
     AssetRequirements (*requirements)() = nullptr;
-    // The headless players' autoplayer for the scene (autoplayerFor<T> in autoplay/SceneAutoplayer.h).
-    std::unique_ptr<SceneAutoplayer> (*autoplayer)() = nullptr;
 
     bool isBuilt() const { return createScene != nullptr; }
 };

@@ -61,7 +61,6 @@ inline std::vector<activity::ActivityInfo> probeRows(std::initializer_list<int> 
         if (std::find(cannotBeMade.begin(), cannotBeMade.end(), row.index) != cannotBeMade.end())
             row.createScene = []() -> stage::Scene* { return nullptr; };
         row.requirements = nullptr;
-        row.autoplayer = nullptr;
         rows.push_back(row);
     }
     return rows;

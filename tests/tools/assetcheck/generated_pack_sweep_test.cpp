@@ -46,7 +46,7 @@ protected:
         files->setSearchPaths(VelvetcrestApp::searchPaths());
         // Only what the game reaches: a file made ahead of the code that will use it is reported as unused.
         clearCaches();
-        const PackReport report = checkPack(allAssetRequirements(), nullptr, false);
+        const PackReport report = checkPack(packRequirements(), nullptr, false);
         for (const vc::assetgen::AssetEntry& e :
              vc::assetgen::load_manifest_dir(fs::path(VC_SOURCE_DIR) / "assets/manifest").entries)
             if (report.reached.count(e.path)) generated_.push_back(e.path);
@@ -59,7 +59,7 @@ protected:
 
     PackReport check() {
         clearCaches();
-        return checkPack(allAssetRequirements(), nullptr, false);
+        return checkPack(packRequirements(), nullptr, false);
     }
     // Whether a finding on `packPath` says `fragment`. A missing file is named
     // as the game asks for it ("itemS.mp3" for "sounds/itemS.mp3").
@@ -79,7 +79,7 @@ protected:
 TEST_F(GeneratedPackSweep, IsCleanLaidOutForSmallFingersAndReachesWhatIsGenerated) {
     const PackReport report = check();
     for (const Finding& f : report.findings) ADD_FAILURE() << describe(f);
-    for (const Finding& f : lintLayout(allAssetRequirements(), nullptr)) ADD_FAILURE() << describe(f);
+    for (const Finding& f : lintLayout(packRequirements(), nullptr)) ADD_FAILURE() << describe(f);
     EXPECT_GT(generated_.size(), 100u);
 }
 
@@ -130,7 +130,7 @@ bool removeNode(json_t* root, const std::string& path) {
 TEST_F(GeneratedPackSweep, AnyRemovedNodeThatCodeOrFileNamesIsFound) {
     // (scene file, node path) for every node the code looks up and every node a track animates.
     std::vector<std::pair<std::string, std::string>> named;
-    for (const AssetRequirements& req : allAssetRequirements()) {
+    for (const AssetRequirements& req : packRequirements()) {
         for (const SceneFileNeeds& needs : req.sceneFiles) {
             for (const std::string& path : needs.nodePaths) named.emplace_back(needs.file, path);
             stage::SceneFile::Contents contents;

@@ -8,6 +8,7 @@
 
 #include "FileProbe.h"
 #include "PackOrigins.h"
+#include "host/InProcessHostApp.h"
 #include "stage/io/file_utils.h"
 #include "stage/particles/particle_config.h"
 #include "stage/timeline/scene_file.h"
@@ -195,6 +196,12 @@ private:
 };
 
 }  // namespace
+
+std::vector<AssetRequirements> packRequirements() {
+    std::vector<AssetRequirements> all = allAssetRequirements();
+    all.push_back(hostStandInRequirements());
+    return all;
+}
 
 PackReport checkPack(const std::vector<AssetRequirements>& requirements, const PackOrigins* origins, bool listUnused) {
     PackReport report;

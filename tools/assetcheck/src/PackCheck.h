@@ -24,6 +24,10 @@ struct PackReport {
     std::size_t filesRead = 0;
 };
 
+// What our pack must hold: every scene's requirements (allAssetRequirements)
+// and the in-process host's stand-in pictures, which only the players use.
+std::vector<AssetRequirements> packRequirements();
+
 // Uses the engine's FileUtils as configured (resource root and search paths).
 // `origins` may be null: findings then say nothing of where files come from.
 // `listUnused` walks the pack for files nothing reached.

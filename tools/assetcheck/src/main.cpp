@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     for (const std::string& path : VelvetcrestApp::searchPaths()) files->addSearchPath(path);
 
     std::vector<AssetRequirements> selected;
-    for (const AssetRequirements& req : allAssetRequirements())
+    for (const AssetRequirements& req : packRequirements())
         if (onlyScene.empty() || req.scene == onlyScene) selected.push_back(req);
     if (selected.empty()) {
         return vctool::commandLineError(*app, "no requirements" + (onlyScene.empty() ? "" : " for " + onlyScene));

@@ -1,0 +1,34 @@
+#include "autoplay/ActivityAutoplayers.h"
+
+#include "autoplay/activities/ActivityAutoplayer.h"
+#include "autoplay/activities/BackHairStyleAutoplayer.h"
+#include "autoplay/activities/HairStyleAutoplayer.h"
+#include "autoplay/activities/ItemGridAutoplayer.h"
+#include "scenes/activities/ActivityTable.h"
+#include "scenes/activities/GamePlaySceneBackHairStyle.h"
+#include "scenes/activities/GamePlaySceneHairStyle.h"
+#include "scenes/activities/GamePlaySceneHairWish.h"
+#include "scenes/activities/GamePlaySceneMakeUp.h"
+#include "scenes/activities/GamePlaySceneShoping.h"
+
+namespace {
+
+// One row per built activity scene.
+constexpr ActivityAutoplayerRow kRows[] = {
+    playedBy<GamePlaySceneHairWish, ActivityAutoplayer>(),
+    playedBy<GamePlaySceneShoping, ActivityAutoplayer>(),
+    playedBy<GamePlaySceneHairStyle, HairStyleAutoplayer>(),
+    playedBy<GamePlaySceneBackHairStyle, BackHairStyleAutoplayer>(),
+    playedBy<GamePlaySceneMakeUp, MakeUpAutoplayer>(),
+};
+
+}  // namespace
+
+std::span<const ActivityAutoplayerRow> activityAutoplayers() { return kRows; }
+
+MakeAutoplayer autoplayerOf(const activity::ActivityInfo& row) {
+    if (!row.createScene) return nullptr;
+    for (const ActivityAutoplayerRow& r : kRows)
+        if (r.createScene == row.createScene) return r.make;
+    return nullptr;
+}
