@@ -2,6 +2,7 @@
 // exit dialog, the main menu's promotion overlay (which carries the same exit
 // dialog) and the advertisement-loading overlay of loadAd.
 #include "base/AssetRequirements.h"
+#include "host/ExitDialog.h"
 
 namespace {
 
@@ -23,11 +24,18 @@ std::vector<TouchTargets> exitDialogTargets() {
              {"text/yes", "text/no", "text/rateus", "text/exitAd_0", "text/exitAd_1"}}};
 }
 
+// The placeholders the downloaded pictures replace, one cell of their sheet each, so the layout holds when they come.
+std::vector<PictureSize> exitDialogPictureSizes() {
+    constexpr int kSide = int(ExitDialog::kIconSize);
+    return {{"exitMenu/app_0.png", kSide, kSide}, {"exitMenu/app_1.png", kSide, kSide}};
+}
+
 }  // namespace
 
 AssetRequirements exitMenuRequirements() {
     AssetRequirements r = {"exitMenu", exitDialogFiles(), {}};
     r.touchTargets = exitDialogTargets();
+    r.pictureSizes = exitDialogPictureSizes();
     return r;
 }
 
@@ -39,6 +47,8 @@ AssetRequirements mainAdRequirements() {
                      {"adIncoming", "adOutGoing", "policyInComing", "policyOutGoing"}});
     AssetRequirements r = {"mainAd", files, {}};
     r.touchTargets = exitDialogTargets();
+    r.pictureSizes = exitDialogPictureSizes();
+    r.pictureSizes.push_back({"mainAd/thumb.png", 120, 120});  // one cell of the thumbnail sheet (mainAd.cpp)
     r.touchTargets.push_back({"mainAdPort.csb", {{"", "adIncoming"}}, {"ad/cross", "privacyBtn"}});
     r.touchTargets.push_back(
         {"mainAdPort.csb", {{"", "adIncoming"}, {"", "policyInComing"}}, {"modal/cross", "modal/link", "modal/btnOk"}});
