@@ -104,8 +104,22 @@ bool render_picture(const PictureSpec& spec, LabelFont* font, Image& out, std::s
     // The base shape's distances are kept where a label must stay inside them.
     const bool label_in_shape = spec.label && spec.base.shape != Shape::Blank;
     std::vector<float> base_distance;
+    float label_band = spec.base.paint.outline ? spec.base.paint.outline_width : 0.0f;
     if (label_in_shape) base_distance.assign(pixels, ShapeField(spec.base).limit());
-    paint_layer(spec.base, w, h, canvas, label_in_shape ? &base_distance : nullptr);
+    paint_layer(spec.base, w, h, canvas, label_in_shape && spec.base.shape != Shape::Ring ? &base_distance : nullptr);
+    if (label_in_shape && spec.base.shape == Shape::Ring) {
+        // A ring's label sits in its hole: the circle inside the band.
+        Layer hole = spec.base;
+        hole.shape = Shape::Circle;
+        const float side = std::min(hole.w, hole.h) - 2.0f * hole.ring_width;
+        hole.x += (hole.w - side) / 2.0f;
+        hole.y += (hole.h - side) / 2.0f;
+        hole.w = hole.h = std::max(side, 1.0f);
+        hole.paint.outline.reset();
+        std::vector<Pixel> unused(pixels);
+        paint_layer(hole, w, h, unused, &base_distance);
+        label_band = 0.0f;
+    }
     for (const Layer& layer : spec.layers) paint_layer(layer, w, h, canvas, nullptr);
 
     std::vector<float> label_mask;
@@ -114,8 +128,8 @@ bool render_picture(const PictureSpec& spec, LabelFont* font, Image& out, std::s
             error = "label needs a font";
             return false;
         }
-        LabelBounds bounds{w, h, label_in_shape ? &base_distance : nullptr,
-                           spec.base.paint.outline ? spec.base.paint.outline_width : 0.0f, shape_name(spec.base.shape)};
+        LabelBounds bounds{w, h, label_in_shape ? &base_distance : nullptr, label_band,
+                           spec.base.shape == Shape::Ring ? "ring's hole" : shape_name(spec.base.shape)};
         if (!lay_out_label(*spec.label, bounds, *font, label_mask, error)) return false;
     }
 
