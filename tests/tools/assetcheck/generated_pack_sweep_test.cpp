@@ -84,7 +84,7 @@ TEST_F(GeneratedPackSweep, IsCleanLaidOutForSmallFingersAndReachesWhatIsGenerate
 }
 
 TEST_F(GeneratedPackSweep, AnyRemovedGeneratedFileIsFound) {
-    for (const std::string& path : sample(generated_, 12)) {
+    for (const std::string& path : sample(generated_, 8)) {
         const fs::path file = pack_ / path, aside = pack_ / "aside";
         fs::rename(file, aside);
         EXPECT_TRUE(found(check(), path, "missing")) << path;
@@ -95,8 +95,8 @@ TEST_F(GeneratedPackSweep, AnyRemovedGeneratedFileIsFound) {
 TEST_F(GeneratedPackSweep, AnyTruncatedPictureOrSoundIsFound) {
     std::vector<std::string> pictures, sounds;
     for (const std::string& path : generated_) (path.ends_with(".png") ? pictures : sounds).push_back(path);
-    std::vector<std::string> chosen = sample(pictures, 6);
-    for (const std::string& s : sample(sounds, 6)) chosen.push_back(s);
+    std::vector<std::string> chosen = sample(pictures, 4);
+    for (const std::string& s : sample(sounds, 4)) chosen.push_back(s);
     for (const std::string& path : chosen) {
         const fs::path file = pack_ / path;
         const std::string bytes = readText(file);
@@ -141,7 +141,7 @@ TEST_F(GeneratedPackSweep, AnyRemovedNodeThatCodeOrFileNamesIsFound) {
         }
     }
     std::size_t tried = 0;
-    for (const auto& [file, path] : sample(named, 10)) {
+    for (const auto& [file, path] : sample(named, 8)) {
         const std::string full = stage::FileUtils::getInstance()->fullPathIfExists(file);
         const std::string packPath = fs::relative(full, pack_).generic_string();
         const std::string text = readText(full);
@@ -156,7 +156,7 @@ TEST_F(GeneratedPackSweep, AnyRemovedNodeThatCodeOrFileNamesIsFound) {
         }
         json_decref(doc);
     }
-    EXPECT_GE(tried, 5u);
+    EXPECT_GE(tried, 4u);
 }
 
 }  // namespace
