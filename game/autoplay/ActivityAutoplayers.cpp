@@ -6,6 +6,7 @@
 #include "autoplay/activities/ItemGridAutoplayer.h"
 #include "scenes/activities/ActivityTable.h"
 #include "scenes/activities/GamePlaySceneBackHairStyle.h"
+#include "scenes/activities/GamePlaySceneDressUp.h"
 #include "scenes/activities/GamePlaySceneHairStyle.h"
 #include "scenes/activities/GamePlaySceneHairWish.h"
 #include "scenes/activities/GamePlaySceneMakeUp.h"
@@ -20,6 +21,7 @@ constexpr ActivityAutoplayerRow kRows[] = {
     playedBy<GamePlaySceneHairStyle, HairStyleAutoplayer>(),
     playedBy<GamePlaySceneBackHairStyle, BackHairStyleAutoplayer>(),
     playedBy<GamePlaySceneMakeUp, MakeUpAutoplayer>(),
+    playedBy<GamePlaySceneDressUp, DressUpAutoplayer>(),
 };
 
 }  // namespace

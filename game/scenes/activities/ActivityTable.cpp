@@ -2,6 +2,7 @@
 
 #include "base/AssetRequirements.h"
 #include "scenes/activities/GamePlaySceneBackHairStyle.h"
+#include "scenes/activities/GamePlaySceneDressUp.h"
 #include "scenes/activities/GamePlaySceneHairStyle.h"
 #include "scenes/activities/GamePlaySceneHairWish.h"
 #include "scenes/activities/GamePlaySceneMakeUp.h"
@@ -219,6 +220,8 @@ const ActivityInfo kActivities[kActivityCount] = {
         .flightScaleByCategory = true,
         .flightWide = {0.5f, 0.7f},
         .flightShiftForCategory2 = true,
+        .createScene = &GamePlaySceneDressUp::createScene,
+        .requirements = &GamePlaySceneDressUp::requirements,
     },
     {
         .index = 9,
