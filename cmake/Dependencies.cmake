@@ -17,7 +17,7 @@ if(VC_BENCH)
   find_package(benchmark REQUIRED)
   pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
 endif()
-# The pack checker reads sounds with SDL's WAV reader.
+# The pack checker and the headless player read sounds with SDL's WAV reader.
 if(VC_TOOLS)
   pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 endif()

@@ -1,12 +1,11 @@
 #include "FileProbe.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "stage/audio/wav_check.h"
 #include "stage/core/ref.h"
 #include "stage/render/png_check.h"
 #include "stage/render/program.h"
@@ -55,25 +54,7 @@ bool probePicture(const std::string& fullPath, PictureInfo& out, std::string& wh
     return stage::checkPngFile(fullPath, limits, why, &out.width, &out.height);
 }
 
-bool probeSound(const std::string& fullPath, std::string& why) {
-    // Every sound is a WAV whatever its name ends in; a data chunk that runs
-    // past the end of the file is an error, not a shorter sound.
-    SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
-    SDL_SetHint(SDL_HINT_WAVE_RIFF_CHUNK_SIZE, "force");
-    SDL_AudioSpec spec;
-    Uint8* buffer = nullptr;
-    Uint32 length = 0;
-    if (!SDL_LoadWAV(fullPath.c_str(), &spec, &buffer, &length)) {
-        why = std::string("not a WAV sound the mixer plays: ") + SDL_GetError();
-        return false;
-    }
-    SDL_FreeWAV(buffer);
-    if (length == 0) {
-        why = "the sound has no samples";
-        return false;
-    }
-    return true;
-}
+bool probeSound(const std::string& fullPath, std::string& why) { return stage::checkWavFile(fullPath, why); }
 
 bool probeShader(const std::string& fullPath, std::string& why) {
     std::ifstream in(fullPath, std::ios::binary);

@@ -12,6 +12,8 @@
 #include "frame_timings.h"
 #include "game_run.h"
 #include "input_script.h"
+#include "sound_check_backend.h"
+#include "stage/audio/audio_engine.h"
 #include "stage/director/director.h"
 #include "stage/platform/quit_request.h"
 
@@ -235,6 +237,8 @@ int runPlayer(const PlayOptions& given) {
         if (script->grownUpGate) o.grownUpGate = true;
     }
 
+    // Silent, but every sound played is read as the desktop's mixer would.
+    stage::AudioEngine::getInstance()->setBackend(makeSoundCheckBackend());
     GameRun run;
     if (!run.open(o, o.quiet, error)) return failWith(error);
     return PlayRun(o, script, run).play();

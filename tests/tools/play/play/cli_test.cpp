@@ -127,28 +127,36 @@ TEST_F(PlayCommandLine, TheDefaultPlayGoesFromLaunchThroughTheFlowAndWritesThePh
     EXPECT_EQ(be32(20), 480u);
 }
 
-// A picture of the splash that does not decode: a warning by default, a
-// failed run with --strict, stopped at once rather than played through.
+// A picture and a sound of the splash that would not load: a warning by
+// default, a failed run with --strict, stopped at once rather than played through.
 TEST_F(PlayCommandLine, AnAssetThatFailsIsAWarningAndFailsAStrictRun) {
-    const std::string pack = tmp.path() + "/pack";
     std::string error;
     const std::string built = vcplay::locatePack("", error);
     ASSERT_FALSE(built.empty()) << error;
-    std::filesystem::copy(built, pack, std::filesystem::copy_options::recursive);
-    const std::string bg = pack + "/scenes/splash/bg.png";
-    std::filesystem::resize_file(bg, std::filesystem::file_size(bg) / 2);
-    const std::string args = "--no-photo --quiet --seconds 3 --pack " + pack;
+    struct Case {
+        const char* file;
+        const char* warning;  // what comes after "warning: "
+    } cases[] = {{"scenes/splash/bg.png", "texture: cannot decode \""},
+                 {"allPubSounds/Brightloom.mp3", "audio: cannot load effect \""}};
+    for (const Case& c : cases) {
+        const std::string pack = tmp.path() + "/pack";
+        std::filesystem::remove_all(pack);
+        std::filesystem::copy(built, pack, std::filesystem::copy_options::recursive);
+        const std::string broken = pack + "/" + c.file;
+        std::filesystem::resize_file(broken, std::filesystem::file_size(broken) / 2);
+        const std::string args = "--no-photo --quiet --seconds 3 --pack " + pack;
 
-    const RunResult lenient = play(work, args);
-    EXPECT_EQ(lenient.status, 0) << lenient.err;
-    EXPECT_NE(lenient.err.find("warning: texture: cannot decode \"" + bg + "\""), std::string::npos) << lenient.err;
+        const RunResult lenient = play(work, args);
+        EXPECT_EQ(lenient.status, 0) << lenient.err;
+        EXPECT_NE(lenient.err.find(std::string("warning: ") + c.warning + broken + "\""), std::string::npos)
+            << lenient.err;
 
-    const RunResult strict = play(work, args + " --strict");
-    EXPECT_EQ(strict.status, 1) << strict.err;
-    EXPECT_NE(strict.err.find("failed: 1 asset error(s) with --strict, the first: texture: cannot decode"),
-              std::string::npos)
-        << strict.err;
-    EXPECT_NE(strict.err.find("(an asset failed to load (--strict))"), std::string::npos) << strict.err;
-
+        const RunResult strict = play(work, args + " --strict");
+        EXPECT_EQ(strict.status, 1) << strict.err;
+        EXPECT_NE(strict.err.find(std::string("failed: 1 asset error(s) with --strict, the first: ") + c.warning),
+                  std::string::npos)
+            << strict.err;
+        EXPECT_NE(strict.err.find("(an asset failed to load (--strict))"), std::string::npos) << strict.err;
+    }
     EXPECT_EQ(play(work, "--no-photo --quiet --seconds 3 --strict").status, 0);  // the generated pack is sound
 }
