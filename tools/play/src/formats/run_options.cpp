@@ -115,9 +115,10 @@ void addRunOptions(CLI::App& app, RunOptions& o) {
                  "the app's grown-up gate before every address the game\nopens (store pages, the privacy page)");
     app.add_flag("--game-log", o.gameLog,
                  "show every log line of the game on standard error\n(default: its warnings and errors only)");
-    app.add_flag("--strict", o.strict,
-                 "fail the run (status 1) on any asset error: a picture,\nsound, scene, particle or shader file that does "
-                 "not\nload (each is a warning on standard error anyway)");
+    app.add_flag(
+        "--strict", o.strict,
+        "fail the run (status 1) on any asset error: a picture,\nsound, scene, particle or shader file that does "
+        "not\nload (each is a warning on standard error anyway)");
 }
 
 }  // namespace vcplay
