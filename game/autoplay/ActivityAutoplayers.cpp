@@ -2,10 +2,12 @@
 
 #include "autoplay/activities/ActivityAutoplayer.h"
 #include "autoplay/activities/BackHairStyleAutoplayer.h"
+#include "autoplay/activities/CrownMakingAutoplayer.h"
 #include "autoplay/activities/HairStyleAutoplayer.h"
 #include "autoplay/activities/ItemGridAutoplayer.h"
 #include "scenes/activities/ActivityTable.h"
 #include "scenes/activities/GamePlaySceneBackHairStyle.h"
+#include "scenes/activities/GamePlaySceneCrownMaking.h"
 #include "scenes/activities/GamePlaySceneDressUp.h"
 #include "scenes/activities/GamePlaySceneHairStyle.h"
 #include "scenes/activities/GamePlaySceneHairWish.h"
@@ -22,6 +24,7 @@ constexpr ActivityAutoplayerRow kRows[] = {
     playedBy<GamePlaySceneBackHairStyle, BackHairStyleAutoplayer>(),
     playedBy<GamePlaySceneMakeUp, MakeUpAutoplayer>(),
     playedBy<GamePlaySceneDressUp, DressUpAutoplayer>(),
+    playedBy<GamePlaySceneCrownMaking, CrownMakingAutoplayer>(),
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "base/AssetRequirements.h"
 #include "scenes/activities/GamePlaySceneBackHairStyle.h"
+#include "scenes/activities/GamePlaySceneCrownMaking.h"
 #include "scenes/activities/GamePlaySceneDressUp.h"
 #include "scenes/activities/GamePlaySceneHairStyle.h"
 #include "scenes/activities/GamePlaySceneHairWish.h"
@@ -245,6 +246,8 @@ const ActivityInfo kActivities[kActivityCount] = {
                     .scaledToZero = kHome | kNext,
                     .openGateFirst = true,
                     .adoptPanelCapture = true},
+        .createScene = &GamePlaySceneCrownMaking::createScene,
+        .requirements = &GamePlaySceneCrownMaking::requirements,
     },
 };
 #pragma GCC diagnostic pop
