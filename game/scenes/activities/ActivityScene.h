@@ -117,6 +117,8 @@ public:
     // Where `target` is dragged to; null when it is tapped. By default the
     // drop its ready target names.
     virtual stage::Node* dropTargetFor(const stage::Node* target) const;
+    // Where `target`, once dragged there, is rubbed to and fro; null when it is not rubbed.
+    virtual stage::Node* rubAreaFor(const stage::Node* target) const { return nullptr; }
 
     // The touch in design space and in this layer's space.
     stage::Vec2 touchInDesign(stage::Touch* touch) const;

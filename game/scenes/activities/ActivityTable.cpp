@@ -8,6 +8,7 @@
 #include "scenes/activities/GamePlaySceneHairWish.h"
 #include "scenes/activities/GamePlaySceneMakeUp.h"
 #include "scenes/activities/GamePlaySceneShoping.h"
+#include "scenes/activities/GamePlaySceneSpa.h"
 
 namespace activity {
 
@@ -85,6 +86,9 @@ const ActivityInfo kActivities[kActivityCount] = {
         .capture = kNone,
         .particles = kBasicParticles,
         .handOff = {.hidden = kHome | kNext, .scaledToZero = kHome | kNext},
+        .createScene = &GamePlaySceneSpa::createScene,
+        .requirements = &GamePlaySceneSpa::requirements,
+        .autoplayer = &autoplayerFor<SlipOnceAutoplayer>,
     },
     {
         .index = 3,
