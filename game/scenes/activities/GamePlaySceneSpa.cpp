@@ -571,10 +571,10 @@ AssetRequirements GamePlaySceneSpa::requirements() {
         r.files.emplace_back(tool.picture);
         if (tool.sound) r.files.emplace_back(tool.sound);
     }
-    for (const char* file : {"spa/hairMask_0.png", "spa/hairMask_1.png", "move_sound.mp3", "wrong_tap1.mp3", "pick.mp3",
+    for (const char* name : {"spa/hairMask_0.png", "spa/hairMask_1.png", "move_sound.mp3", "wrong_tap1.mp3", "pick.mp3",
                              "tweezer-use.mp3", "comb-sound.mp3", "dropper.mp3", "tick-sound.mp3", "alarm-clock.mp3",
                              "whooshOut.mp3", "shower.mp3", "applyPer.mp3", "jump_0.mp3", "jump_1.mp3"})
-        r.files.emplace_back(file);
+        r.files.emplace_back(name);
     for (const std::string& sound : AssetRequirements::numbered("sounds/thakyou_", 0, 2, ".mp3"))
         r.files.push_back(sound);
     return r;
