@@ -13,6 +13,7 @@
 #include "scenes/activities/GamePlaySceneHairWish.h"
 #include "scenes/activities/GamePlaySceneMakeUp.h"
 #include "scenes/activities/GamePlaySceneShoping.h"
+#include "scenes/activities/GamePlaySceneSpa.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ namespace {
 constexpr ActivityAutoplayerRow kRows[] = {
     playedBy<GamePlaySceneHairWish, ActivityAutoplayer>(),
     playedBy<GamePlaySceneShoping, ActivityAutoplayer>(),
+    playedBy<GamePlaySceneSpa, SlipOnceAutoplayer>(),
     playedBy<GamePlaySceneHairStyle, HairStyleAutoplayer>(),
     playedBy<GamePlaySceneBackHairStyle, BackHairStyleAutoplayer>(),
     playedBy<GamePlaySceneMakeUp, MakeUpAutoplayer>(),

@@ -88,7 +88,6 @@ const ActivityInfo kActivities[kActivityCount] = {
         .handOff = {.hidden = kHome | kNext, .scaledToZero = kHome | kNext},
         .createScene = &GamePlaySceneSpa::createScene,
         .requirements = &GamePlaySceneSpa::requirements,
-        .autoplayer = &autoplayerFor<SlipOnceAutoplayer>,
     },
     {
         .index = 3,
