@@ -177,7 +177,11 @@ TEST_F(MakeUpTest, ThePageIsKeptAcrossCategoriesAndTheArrowsWrapBothWays) {
     EXPECT_EQ(shown(), page(MakeUp::kLenses, 0));
     turnPage(false);  // 0 → 2
     EXPECT_EQ(shown(), page(MakeUp::kLenses, 2));
+    // Each turn stops what plays and plays nothing.
     EXPECT_EQ(world.effectsPlayed(), std::vector<std::string>{});
+    EXPECT_GE(std::count_if(world.audio().begin(), world.audio().end(),
+                            [](const stage::AudioEvent& e) { return e.call == "stopAllEffects"; }),
+              2);
 }
 
 TEST_F(MakeUpTest, AnArrowTurnsThePageEvenWhileTheGridIsHiddenAndHiddenThumbnailsCannotBeChosen) {
