@@ -140,6 +140,16 @@ TEST_F(GeneratedPackSweep, AnyRemovedNodeThatCodeOrFileNamesIsFound) {
                 if (!path.empty()) named.emplace_back(needs.file, path);
         }
     }
+    // Only nodes of the file itself can be taken out of it: a path into an
+    // instance names a node of the instanced file.
+    std::erase_if(named, [](const std::pair<std::string, std::string>& entry) {
+        const std::string full = stage::FileUtils::getInstance()->fullPathIfExists(entry.first);
+        json_error_t err;
+        json_t* doc = json_loads(readText(full).c_str(), 0, &err);
+        const bool removable = doc && removeNode(json_object_get(doc, "root"), entry.second);
+        json_decref(doc);
+        return !removable;
+    });
     std::size_t tried = 0;
     for (const auto& [file, path] : sample(named, 8)) {
         const std::string full = stage::FileUtils::getInstance()->fullPathIfExists(file);
