@@ -3,12 +3,14 @@
 #include "autoplay/activities/ActivityAutoplayer.h"
 #include "autoplay/activities/BackHairStyleAutoplayer.h"
 #include "autoplay/activities/CrownMakingAutoplayer.h"
+#include "autoplay/activities/HairColorAutoplayer.h"
 #include "autoplay/activities/HairStyleAutoplayer.h"
 #include "autoplay/activities/ItemGridAutoplayer.h"
 #include "scenes/activities/ActivityTable.h"
 #include "scenes/activities/GamePlaySceneBackHairStyle.h"
 #include "scenes/activities/GamePlaySceneCrownMaking.h"
 #include "scenes/activities/GamePlaySceneDressUp.h"
+#include "scenes/activities/GamePlaySceneHairColor.h"
 #include "scenes/activities/GamePlaySceneHairStyle.h"
 #include "scenes/activities/GamePlaySceneHairWish.h"
 #include "scenes/activities/GamePlaySceneMakeUp.h"
@@ -24,6 +26,7 @@ constexpr ActivityAutoplayerRow kRows[] = {
     playedBy<GamePlaySceneSpa, SlipOnceAutoplayer>(),
     playedBy<GamePlaySceneHairStyle, HairStyleAutoplayer>(),
     playedBy<GamePlaySceneBackHairStyle, BackHairStyleAutoplayer>(),
+    playedBy<GamePlaySceneHairColor, HairColorAutoplayer>(),
     playedBy<GamePlaySceneMakeUp, MakeUpAutoplayer>(),
     playedBy<GamePlaySceneDressUp, DressUpAutoplayer>(),
     playedBy<GamePlaySceneCrownMaking, CrownMakingAutoplayer>(),

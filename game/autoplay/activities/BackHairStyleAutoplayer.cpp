@@ -6,6 +6,7 @@
 #include "autoplay/SceneIdentity.h"
 #include "autoplay/TouchGate.h"
 #include "autoplay/activities/RubGesture.h"
+#include "autoplay/activities/TargetInWindow.h"
 #include "base/NumberedName.h"
 #include "scenes/activities/ActivityScene.h"
 #include "stage/scene/node.h"
@@ -34,7 +35,7 @@ void BackHairStyleAutoplayer::onFrame(stage::Node* layer, AutoplayInput& input, 
     if (!sceneTouchOpen() || scene->adOverlay() || !pace_.due(sceneTime)) return;
 
     stage::Node* target = scene->nextTarget();
-    if (!target) return;
+    if (!target || !insideWindow(target)) return;
     if (target == trayButton(layer, 5) || grid_ != Grid::Styles) {
         if (grid_ != Grid::Chosen) {
             chooseFromGrid(layer, input, sceneTime);
@@ -62,7 +63,9 @@ bool BackHairStyleAutoplayer::chooseFromGrid(stage::Node* layer, AutoplayInput& 
     const auto tapItem = [&](int n, Grid next) {
         if (sceneTime - gridOpenedAt_ < kGridComesIn) return false;
         stage::Node* grid = findDescendant(layer, "grid");
-        if (!grid || !input.tapNode(grid->getChildByName(numberedName("item_", n)))) {
+        stage::Node* item = grid ? grid->getChildByName(numberedName("item_", n)) : nullptr;
+        if (item && !insideWindow(item)) return false;
+        if (!input.tapNode(item)) {
             fail("back hair styling has no grid item \"item_" + std::to_string(n) + "\"");
             return false;
         }

@@ -4,6 +4,7 @@
 #include "scenes/activities/GamePlaySceneBackHairStyle.h"
 #include "scenes/activities/GamePlaySceneCrownMaking.h"
 #include "scenes/activities/GamePlaySceneDressUp.h"
+#include "scenes/activities/GamePlaySceneHairColor.h"
 #include "scenes/activities/GamePlaySceneHairStyle.h"
 #include "scenes/activities/GamePlaySceneHairWish.h"
 #include "scenes/activities/GamePlaySceneMakeUp.h"
@@ -174,6 +175,8 @@ const ActivityInfo kActivities[kActivityCount] = {
         .handOff = {.hidden = kHome | kCapture | kNext,
                     .scaledToZero = kHome | kNext | kToolPanel,
                     .openGateFirst = true},
+        .createScene = &GamePlaySceneHairColor::createScene,
+        .requirements = &GamePlaySceneHairColor::requirements,
     },
     {
         .index = 7,
