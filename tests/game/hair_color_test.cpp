@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Styles, StoredStyle,
                          ::testing::Values(Stored{"NoneStored", std::nullopt, 5}, Stored{"First", 0, 0},
                                            Stored{"Third", 2, 2}, Stored{"OutOfRange", 42, 5},
                                            Stored{"Negative", -1, 5}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 // ---- the ingredient stage ----
 
