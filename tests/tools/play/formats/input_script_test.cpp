@@ -99,6 +99,7 @@ TEST(InputScript, RejectsMalformedScriptsWithAReason) {
         {R"({"events": [], "screen": [100000, 100000]})", "\"screen\""},
         {R"({"events": [], "screen": [16384, 16384]})", "\"screen\""},
         {R"({"events": [{"time": 1e300, "tap": [1, 2]}]})", "\"time\""},
+        {R"({"events": [{"frame": 1, "tap": [1, 5e124]}]})", "\"tap\" must lie within"},
         {R"({"events": [{"time": 86400.1, "tap": [1, 2]}]})", "\"time\""},
         {R"({"events": [{"frame": 9223372036854775807, "tap": [1, 2]}]})", "\"frame\""},
         {R"({"events": [], "endFrame": 9223372036854775000})", "\"endFrame\""},

@@ -29,13 +29,17 @@ struct ScriptError {
     throw ScriptError{"event " + std::to_string(index) + ": " + what};
 }
 
+constexpr double kMaxCoordinate = 100000;
+
 stage::Vec2 readPoint(json_t* value, std::size_t index, const char* key) {
     if (!json_is_array(value) || json_array_size(value) != 2 || !json_is_number(json_array_get(value, 0)) ||
         !json_is_number(json_array_get(value, 1)))
         fail(index, std::string("\"") + key + "\" must be [x, y] (design units)");
     double x = json_number_value(json_array_get(value, 0));
     double y = json_number_value(json_array_get(value, 1));
-    if (!std::isfinite(x) || !std::isfinite(y)) fail(index, std::string("\"") + key + "\" is not finite");
+    // Points outside the window are input too, but not beyond what a float holds exactly enough to write back.
+    if (!(std::abs(x) <= kMaxCoordinate) || !(std::abs(y) <= kMaxCoordinate))
+        fail(index, std::string("\"") + key + "\" must lie within 100000 design units of the origin");
     return {float(x), float(y)};
 }
 
