@@ -44,6 +44,7 @@ protected:
     friend class SceneFactory;
     exitMenu() = default;
     ~exitMenu() override;
+    using loadAd::init;  // made with a menu and a layer, not bare
     bool init(stage::Menu* menu, stage::Layer* layer);
     void onExit() override;
 

@@ -63,6 +63,7 @@ protected:
     friend class SceneFactory;
     mainAd() = default;
     ~mainAd() override;
+    using loadAd::init;  // made with a menu and a layer, not bare
     bool init(stage::Menu* menu, stage::Layer* layer);
     void onExit() override;
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <memory>
 
-#include "run_options.h"
+#include "screen_size.h"
 #include "stage/io/file_utils.h"
 
 namespace vcplay {

@@ -36,11 +36,6 @@ bool isHttpAddress(const std::string& text) {
 
 }  // namespace
 
-bool isScreenSizeAllowed(long width, long height) {
-    return width >= 1 && height >= 1 && width <= kMaxScreenSide && height <= kMaxScreenSide &&
-           width * height <= kMaxScreenPixels;
-}
-
 std::optional<stage::Size> parseScreenSize(const std::string& text) {
     auto x = text.find('x');
     if (x == std::string::npos) return std::nullopt;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "screen_size.h"
 #include "stage/math/geometry.h"
 
 namespace CLI {
@@ -41,13 +42,6 @@ struct RunOptions {
 // --promotion-server, --ad-close-delay, --banner-delay, --grown-up-gate) to
 // `app`, read into `options`.
 void addRunOptions(CLI::App& app, RunOptions& options);
-
-// The screens the players make: each side up to 8192 pixels, and at most
-// sixteen design windows' pixels (16 x 640 x 960; a 4K screen fits), so the
-// screen target and a photo of it stay within what a picture may hold.
-constexpr long kMaxScreenSide = 8192;
-constexpr long kMaxScreenPixels = 16L * 640 * 960;
-bool isScreenSizeAllowed(long width, long height);
 
 // "640x960" → size; nullopt when malformed or not allowed (isScreenSizeAllowed).
 std::optional<stage::Size> parseScreenSize(const std::string& text);
