@@ -20,11 +20,11 @@ configure: $(BUILD)/build.ninja
 build: setup configure
 	cmake --build --preset $(PRESET) -j $(JOBS)
 
-# Plays the whole game headless and writes the final photo.
+# Plays the whole game headless; the photo the game took goes to out/photo.png, the trace to out/play.jsonl.
 play: setup configure
 	cmake --build --preset $(PRESET) -j $(JOBS) --target velvetcrest-play velvetcrest_pack
 	@mkdir -p out
-	$(BUILD)/tools/play/velvetcrest-play --photo out/photo.png --strict
+	$(BUILD)/tools/play/velvetcrest-play --photo out/photo.png --trace out/play.jsonl --strict
 
 # Builds everything and runs every test.
 test: build

@@ -2,6 +2,8 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "stage/director/director.h"
 #include "stage/platform/log.h"
@@ -56,6 +58,21 @@ std::vector<SceneChange> GameRun::pollScenes() {
 
 bool GameRun::capture(const std::string& path, const char* what, std::string& error) {
     if (!parts_->screen.write(path, error)) return false;
+    parts_->trace.write("capture", {{"what", std::string(what)}, {"file", path}});
+    return true;
+}
+
+bool GameRun::keep(const std::string& from, const std::string& path, const char* what, std::string& error) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::create_directories(folder, ec) && ec) {
+        error = "cannot make the folder " + folder.string() + ": " + ec.message();
+        return false;
+    }
+    if (!std::filesystem::copy_file(from, path, std::filesystem::copy_options::overwrite_existing, ec)) {
+        error = "cannot copy " + from + " to " + path + ": " + ec.message();
+        return false;
+    }
     parts_->trace.write("capture", {{"what", std::string(what)}, {"file", path}});
     return true;
 }

@@ -43,6 +43,8 @@ public:
     std::vector<SceneChange> pollScenes();
     // Writes the screen as drawn last to `path` and traces it as a capture of `what`.
     bool capture(const std::string& path, const char* what, std::string& error);
+    // Copies a picture the game wrote (`from`) to `path` and traces it as a capture of `what`.
+    bool keep(const std::string& from, const std::string& path, const char* what, std::string& error);
     // Ends the trace with why the run ended and writes the recorded script
     // when one was asked for. False with `error` set, also with --strict when
     // an asset failed to load.

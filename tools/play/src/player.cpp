@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "app/SceneCatalog.h"
 #include "autoplay/AutoplayRegistry.h"
@@ -12,6 +14,9 @@
 #include "frame_timings.h"
 #include "game_run.h"
 #include "input_script.h"
+#include "scenes/activities/ActivityLauncher.h"
+#include "scenes/activities/ActivityScene.h"
+#include "scenes/activities/ActivityTable.h"
 #include "sound_check_backend.h"
 #include "stage/audio/audio_engine.h"
 #include "stage/director/director.h"
@@ -28,6 +33,23 @@ double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(
 int failWith(const std::string& message) {
     std::fprintf(stderr, "velvetcrest-play: %s\n", message.c_str());
     return 1;
+}
+
+constexpr const char* kFinalPhotoScene = "GamePlaySceneSnapShot";
+
+// When a file was last written; none when there is no such file.
+std::optional<std::filesystem::file_time_type> writtenAt(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    const auto time = std::filesystem::last_write_time(path, ec);
+    if (ec) return std::nullopt;
+    return time;
+}
+
+bool everyActivityBuilt() {
+    for (int index = 0; index < activity::kActivityCount; ++index)
+        if (!isActivityAvailable(index)) return false;
+    return true;
 }
 
 std::string joinPath(const std::string& dir, const std::string& file) {
@@ -76,18 +98,32 @@ public:
         if (!o_.startScene.empty() && !run_.session().startAt(o_.startScene, error)) return failWith(error);
         watchScenes(false);
 
+        // The game writes its photo into its writable folder; only one written in this run counts.
+        const std::string gamePhoto = run_.session().writableDir() + ActivityScene::kPhotoFile;
+        const auto photoBefore = writtenAt(gamePhoto);
+
         while (!stopped()) runFrame();
 
-        if (!o_.photoPath.empty()) {
-            run_.screen().render();  // the screen as the last frame left it
-            capture(o_.photoPath, "photo");
+        const auto photoAfter = writtenAt(gamePhoto);
+        const bool photoTaken = photoAfter && photoAfter != photoBefore;
+        if (!o_.photoPath.empty() && photoTaken) {
+            std::string why;
+            if (!run_.keep(gamePhoto, o_.photoPath, "photo", why)) fault(why);
         }
         if (!o_.untilScene.empty() && !untilReached_) fault(o_.untilScene + " was not reached");
+        // The whole game autoplayed: once every activity is built it ends at the
+        // final photo, which the game took from the game-end panel.
+        const bool wholeGame = !script_ && o_.startScene.empty() && o_.untilScene.empty() && o_.maxSeconds <= 0;
+        if (wholeGame && quitReason().empty()) {
+            if (!finalPhotoReached_ && everyActivityBuilt()) fault(std::string(kFinalPhotoScene) + " was not reached");
+            if (finalPhotoReached_ && !photoTaken) fault("the final photo came in, but the game wrote no photo");
+        }
         if (!run_.finish(stopReason_, error)) fault(error);
 
         if (!o_.quiet) {
             printSummary(run_.scenes(), timings_, secondsSince(wallStart));
-            if (!o_.photoPath.empty() && fault_.empty()) std::printf("photo: %s\n", o_.photoPath.c_str());
+            if (!o_.photoPath.empty() && fault_.empty())
+                std::printf("photo: %s\n", photoTaken ? o_.photoPath.c_str() : "none, the game took no photo");
         }
         std::fflush(stdout);
         if (!fault_.empty()) {
@@ -187,6 +223,7 @@ private:
                 capture(joinPath(o_.screenshotDir, name), "scene");
             }
             if (!o_.untilScene.empty() && c.scene == o_.untilScene) untilReached_ = true;
+            if (c.scene == kFinalPhotoScene) finalPhotoReached_ = true;
         }
     }
 
@@ -203,6 +240,7 @@ private:
     std::vector<double> shots_;
     std::size_t nextEvent_ = 0, nextShot_ = 0;
     bool untilReached_ = false;
+    bool finalPhotoReached_ = false;
     std::string sceneName_ = "the first scene";  // the scene that came in last, since sceneSince_
     double sceneSince_ = 0;
     std::string stopReason_, fault_;

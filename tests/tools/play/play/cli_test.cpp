@@ -2,12 +2,14 @@
 // and what it writes into the working folder.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "pack_locator.h"
 
@@ -84,12 +86,13 @@ TEST_F(PlayCommandLine, WritesOnlyWhatItIsAskedForIntoTheWorkingFolder) {
     ASSERT_EQ(r.status, 0) << r.err;
     std::set<std::string> files;
     for (const auto& e : std::filesystem::directory_iterator(work)) files.insert(e.path().filename().string());
-    EXPECT_TRUE(files.count("last.png"));
     EXPECT_TRUE(files.count("t.jsonl"));
     EXPECT_TRUE(files.count("shot-1.000s.png"));
     EXPECT_TRUE(files.count("scene-01-Policy.png"));
+    // The game took no photo in 3 s, so there is none to write.
     for (const std::string& f : files)
-        EXPECT_TRUE(f == "last.png" || f == "t.jsonl" || f.rfind("shot-", 0) == 0 || f.rfind("scene-", 0) == 0) << f;
+        EXPECT_TRUE(f == "t.jsonl" || f.rfind("shot-", 0) == 0 || f.rfind("scene-", 0) == 0) << f;
+    EXPECT_NE(r.out.find("photo: none, the game took no photo"), std::string::npos) << r.out;
     // The progress line of the first scene and the summary's figures.
     EXPECT_NE(r.out.find("frame      0  Policy"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("game time 3.00 s (90 frames)"), std::string::npos) << r.out;
@@ -97,34 +100,55 @@ TEST_F(PlayCommandLine, WritesOnlyWhatItIsAskedForIntoTheWorkingFolder) {
     EXPECT_NE(r.out.find("worst render:"), std::string::npos) << r.out;
     // Each picture written is in the trace.
     const std::string trace = readFile(work + "/t.jsonl");
-    EXPECT_NE(trace.find("\"event\":\"capture\",\"what\":\"photo\",\"file\":\"last.png\""), std::string::npos);
     EXPECT_NE(trace.find("{\"t\":1.000,\"frame\":30,\"event\":\"capture\",\"what\":\"time\""), std::string::npos);
 }
 
 TEST_F(PlayCommandLine, PicturesGoIntoFoldersMadeForThem) {
-    RunResult r = play(work, "--seconds 1 --photo out/last.png --screenshot-at 0.5 --screenshot-dir shots/deep");
+    RunResult r = play(work, "--seconds 1 --screenshot-at 0.5 --screenshot-dir shots/deep");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(std::filesystem::is_regular_file(work + "/out/last.png"));
     EXPECT_TRUE(std::filesystem::is_regular_file(work + "/shots/deep/shot-0.500s.png"));
 }
 
-TEST_F(PlayCommandLine, TheDefaultPlayGoesFromLaunchThroughTheFlowAndWritesThePhoto) {
+TEST_F(PlayCommandLine, TheDefaultPlayGoesFromLaunchThroughTheFlow) {
     // The flow scenes take 15 s; the whole game is `make play`'s job.
     RunResult r = play(work, "--size 320x480 --seconds 20");
     ASSERT_EQ(r.status, 0) << r.err << r.out;
     EXPECT_NE(r.out.find("scenes reached"), std::string::npos);
     EXPECT_NE(r.out.find(": Policy Splash MainMenu GamePlaySceneSelection"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("stopped: "), std::string::npos) << r.out;
-    const std::string photo = readFile(work + "/photo.png");
+}
+
+// Width and height in a PNG's header, big-endian.
+std::pair<unsigned, unsigned> pngSize(const std::string& png) {
+    auto be32 = [&](std::size_t at) {
+        return (unsigned(std::uint8_t(png[at])) << 24) | (unsigned(std::uint8_t(png[at + 1])) << 16) |
+               (unsigned(std::uint8_t(png[at + 2])) << 8) | unsigned(std::uint8_t(png[at + 3]));
+    };
+    return {be32(16), be32(20)};
+}
+
+// Crown making ends with the photo the game takes from its game-end panel:
+// that file is what --photo writes, at the screen's size, not the last screen.
+TEST_F(PlayCommandLine, ThePhotoIsTheOneTheGameTook) {
+    RunResult r = play(work,
+                       "--scene GamePlaySceneCrownMaking --size 320x480 --no-render --writable game "
+                       "--photo out/deep/p.png --trace t.jsonl");
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_NE(r.out.find("photo: out/deep/p.png"), std::string::npos) << r.out;
+    const std::string photo = readFile(work + "/out/deep/p.png");
     ASSERT_GT(photo.size(), 24u);
     EXPECT_EQ(photo.substr(1, 3), "PNG");
-    // Width and height in the header, big-endian.
-    auto be32 = [&](std::size_t at) {
-        return (unsigned(std::uint8_t(photo[at])) << 24) | (unsigned(std::uint8_t(photo[at + 1])) << 16) |
-               (unsigned(std::uint8_t(photo[at + 2])) << 8) | unsigned(std::uint8_t(photo[at + 3]));
-    };
-    EXPECT_EQ(be32(16), 320u);
-    EXPECT_EQ(be32(20), 480u);
+    EXPECT_EQ(pngSize(photo), std::make_pair(320u, 480u));
+    EXPECT_EQ(photo, readFile(work + "/game/GalleryImageName.png"));
+    EXPECT_NE(readFile(work + "/t.jsonl").find("\"event\":\"capture\",\"what\":\"photo\",\"file\":\"out/deep/p.png\""),
+              std::string::npos);
+
+    // A photo of an earlier run in the same folder is not this run's.
+    std::filesystem::remove(work + "/out/deep/p.png");
+    r = play(work, "--seconds 2 --no-render --writable game --photo out/deep/p.png");
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_FALSE(std::filesystem::exists(work + "/out/deep/p.png"));
+    EXPECT_NE(r.out.find("photo: none"), std::string::npos) << r.out;
 }
 
 // A picture and a sound of the splash that would not load: a warning by

@@ -10,10 +10,12 @@ std::unique_ptr<CLI::App> playCommandLine(PlayOptions& o) {
     auto app = vctool::makeCommandLine("velvetcrest-play",
                                        "velvetcrest-play: plays Velvetcrest headless on the asset pack.\n\n"
                                        "By default the game runs from launch through every activity that has an\n"
-                                       "autoplayer, then writes the last screen to photo.png.\n");
-    app->add_option("--photo", o.photoPath, "where the last screen goes (default photo.png)")->type_name("FILE");
+                                       "autoplayer to the final photo; the photo the game took is written to\n"
+                                       "photo.png.\n");
+    app->add_option("--photo", o.photoPath, "where the photo the game took goes, when it took one (default photo.png)")
+        ->type_name("FILE");
     app->add_flag_callback(
-        "--no-photo", [&o] { o.photoPath.clear(); }, "write no last screen");
+        "--no-photo", [&o] { o.photoPath.clear(); }, "do not write the game's photo");
     app->add_option("--replay", o.replayScript,
                     "replay a script of inputs instead of autoplaying\n"
                     "(docs/input-script.md; the desktop player records them)")
