@@ -387,7 +387,7 @@ INSTANTIATE_TEST_SUITE_P(Photos, FailingCapture,
 // ---- the autoplayer ----
 
 TEST_F(CrownMaking, TheAutoplayerTriesTheDrillEarlyAndLetsTheHammerGoOnceThenReachesTheGameEnd) {
-    CrownMakingAutoplayer player({.colour = 5, .pattern = 4, .body = 1, .band = 2, .tips = 3});
+    CrownMakingAutoplayer player({.colour = 5, .pattern = 4, .body = 3, .band = 2, .tips = 0});
     vc_test::autoplay(
         world, scene, player, [&] { return scene->getEndPanel() != nullptr; }, 120, world.time());
     ASSERT_NE(scene->getEndPanel(), nullptr) << player.finishedBecause();
@@ -396,9 +396,9 @@ TEST_F(CrownMaking, TheAutoplayerTriesTheDrillEarlyAndLetsTheHammerGoOnceThenRea
     EXPECT_EQ(played("welding.mp3"), 1);
     EXPECT_EQ(world.settings().getIntegerForKey("cColor", -1), 5);
     EXPECT_EQ(world.settings().getIntegerForKey("cPattren", -1), 4);
-    EXPECT_TRUE(shows(pictureOf(scene->getCrownLayer(0)), Crown::decorationPicture(Crown::kBodyStyle, 1)));
+    EXPECT_TRUE(shows(pictureOf(scene->getCrownLayer(0)), Crown::decorationPicture(Crown::kBodyStyle, 3)));
     EXPECT_TRUE(shows(pictureOf(scene->getCrownLayer(1)), Crown::decorationPicture(Crown::kBandJewels, 2)));
-    EXPECT_TRUE(shows(pictureOf(scene->getCrownLayer(2)), Crown::decorationPicture(Crown::kTips, 3)));
+    EXPECT_TRUE(shows(pictureOf(scene->getCrownLayer(2)), Crown::decorationPicture(Crown::kTips, 0)));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ public:
     // Grid cells 0 … 5.
     struct Choices {
         int colour = 4, pattern = 3;
-        int body = 2, band = 0, tips = 1;  // decorations 4, 5 and 6
+        int body = 1, band = 0, tips = 1;  // decorations 4, 5 and 6
     };
     CrownMakingAutoplayer() = default;
     explicit CrownMakingAutoplayer(Choices choices) : choices_(choices) {}
