@@ -42,7 +42,7 @@ void BackHairStyleAutoplayer::onFrame(stage::Node* layer, AutoplayInput& input, 
             return;
         }
     }
-    if (stage::Node* area = scene->dropTargetFor(target)) {
+    if (stage::Node* area = scene->rubAreaFor(target)) {
         input.tracePath(rubPath(worldCentreOf(target), area, letGoEarly_ ? kEarlyRub : kFullRub));
         letGoEarly_ = false;
         return;

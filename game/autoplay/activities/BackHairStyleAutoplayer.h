@@ -1,6 +1,6 @@
 #pragma once
 // Back hair styling: follows the scene's ready target (ActivityScene::
-// nextTarget). A tool button with a drop place is a rubbing tool: it is
+// nextTarget). A tool button with a rub area is a rubbing tool: it is
 // dragged onto the work area and rubbed there until the layer is full (the
 // first time it is let go early, the wrong move: the brush goes back to the
 // tray and keeps what it rubbed). A tap target is tapped. Once she has turned

@@ -50,12 +50,12 @@ void HairColorAutoplayer::onFrame(stage::Node* layer, AutoplayInput& input, doub
         bowlTappedAt_ = sceneTime;
         return;
     }
+    if (stage::Node* area = scene->rubAreaFor(target)) {
+        input.tracePath(rubPath(worldCentreOf(target), area, letGoEarly_ ? kEarlyRub : kFullRub));
+        letGoEarly_ = false;
+        return;
+    }
     if (stage::Node* drop = scene->dropTargetFor(target)) {
-        if (drop->getName() == "touchLoc") {
-            input.tracePath(rubPath(worldCentreOf(target), drop, letGoEarly_ ? kEarlyRub : kFullRub));
-            letGoEarly_ = false;
-            return;
-        }
         const stage::Vec2 from = worldCentreOf(target);
         if (wrongTableFirst_) {
             // Along the bottom, below both tables, then up onto the other side's table.

@@ -92,7 +92,6 @@ bool BackHair::initSceneNodes() {
         const bool shakes = tool <= kDryer;
         targets.add(tool, {.node = toolButtons[tool].get(),
                            .shake = shakes ? kToolShake : ReadyTargets::Shake{},
-                           .drop = isRubbingTool(tool) ? workArea.get() : nullptr,
                            .hinted = tool != kPins && tool != kStyles});
     }
     targets.add(kWorkAreaTarget, {.node = workArea.get()});
@@ -106,6 +105,12 @@ void BackHair::startEntrySequence() {
                    play(toolPanelTimeline, "inComing");
                    targets.makeReady(kBrush);
                }}});
+}
+
+stage::Node* BackHair::rubAreaFor(const stage::Node* target) const {
+    for (int tool = 0; tool < kToolCount; ++tool)
+        if (target && target == toolButtons[tool].get() && isRubbingTool(tool)) return workArea.get();
+    return nullptr;
 }
 
 // ---- touches ----

@@ -38,6 +38,9 @@ public:
     static std::string stylePicture(int n);  // "backHair/hair/big/" n ".png"
     static std::string pinPicture(int n);    // "backHair/pins/big/" n ".png"
 
+    // The brush, comb and dryer are rubbed on the work area.
+    stage::Node* rubAreaFor(const stage::Node* target) const override;
+
     // --- for tests ---
     bool isInHand(int tool) const { return held.isHeld(tool); }
     bool areRollersReady() const { return rollersReady; }

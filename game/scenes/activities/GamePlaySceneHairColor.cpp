@@ -139,12 +139,15 @@ bool HairColor::initSceneNodes() {
     targets.add(kBowlTarget, {.node = bowl.get(), .sequence = kColourStage});
     for (int n = 0; n < kColours; ++n)
         targets.add(kFirstColourTarget + n, {.node = gridItems[n].get(), .sequence = kColourStage, .hinted = true});
-    targets.add(kApplicatorTarget,
-                {.node = toolButtons[kApplicator].get(), .drop = colouringArea.get(), .sequence = kColourStage});
+    targets.add(kApplicatorTarget, {.node = toolButtons[kApplicator].get(), .sequence = kColourStage});
     targets.add(kShineTarget, {.node = toolButtons[kShine].get(), .sequence = kColourStage, .hinted = true});
     targets.add(kGlitterTarget, {.node = toolButtons[kGlitter].get(), .sequence = kColourStage, .hinted = true});
     targets.add(kDoneTarget, {.node = doneButton.get(), .sequence = kColourStage});
     return true;
+}
+
+stage::Node* HairColor::rubAreaFor(const stage::Node* target) const {
+    return target && target == toolButtons[kApplicator].get() ? colouringArea.get() : nullptr;
 }
 
 // ---- the ingredient stage ----

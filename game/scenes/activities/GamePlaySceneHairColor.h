@@ -42,6 +42,9 @@ public:
     static stage::Vec2 coverPosition(int style);
     static stage::Vec2 styledHairPosition() { return {158.0f, -279.76f}; }
 
+    // The applicator is rubbed over the hair.
+    stage::Node* rubAreaFor(const stage::Node* target) const override;
+
     // --- for tests ---
     int getHairStyle() const { return hairStyleIndex; }
     int getChosenColour() const { return chosenColour; }
