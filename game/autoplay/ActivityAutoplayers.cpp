@@ -16,6 +16,7 @@
 #include "scenes/activities/GamePlaySceneMakeUp.h"
 #include "scenes/activities/GamePlaySceneShoping.h"
 #include "scenes/activities/GamePlaySceneSpa.h"
+#include "scenes/activities/GamePlaySceneSpa2.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ constexpr ActivityAutoplayerRow kRows[] = {
     playedBy<GamePlaySceneHairWish, ActivityAutoplayer>(),
     playedBy<GamePlaySceneShoping, ActivityAutoplayer>(),
     playedBy<GamePlaySceneSpa, SlipOnceAutoplayer>(),
+    playedBy<GamePlaySceneSpa2, SlipOnceAutoplayer>(),
     playedBy<GamePlaySceneHairStyle, HairStyleAutoplayer>(),
     playedBy<GamePlaySceneBackHairStyle, BackHairStyleAutoplayer>(),
     playedBy<GamePlaySceneHairColor, HairColorAutoplayer>(),

@@ -15,7 +15,6 @@
 #include "game/support/autoplay_support.h"
 #include "game/support/flow_support.h"
 #include "host/InProcessHostApp.h"
-#include "scenes/activities/ActivityLauncher.h"
 #include "scenes/activities/GamePlaySceneSpa.h"
 #include "scenes/flow/LevelUp.h"
 #include "stage/director/director.h"
@@ -357,13 +356,8 @@ TEST_F(SpaTest, NextStoresTheSecondSpaAndRunsIt) {
     waitReady(Spa::kTweezers);
     world.settings().setIntegerForKey("cLevel", 2);
     world.tap(centreOf(scene->getNextButton()));
-    if (isActivityAvailable(3)) {
-        EXPECT_EQ(world.settings().getIntegerForKey("cLevel", -1), 3);
-        EXPECT_GE(vc_test::stepUntilScene(world, "GamePlaySceneSpa2", 2), 0);
-    } else {
-        EXPECT_TRUE(world.logged("activity 3 is not available"));
-        EXPECT_EQ(world.settings().getIntegerForKey("cLevel", -1), 2);
-    }
+    EXPECT_EQ(world.settings().getIntegerForKey("cLevel", -1), 3);
+    EXPECT_GE(vc_test::stepUntilScene(world, "GamePlaySceneSpa2", 2), 0);
 }
 
 TEST_F(SpaTest, HomeIsRefusedWhileAStepClosesTheGate) {

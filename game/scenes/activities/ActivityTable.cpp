@@ -10,6 +10,7 @@
 #include "scenes/activities/GamePlaySceneMakeUp.h"
 #include "scenes/activities/GamePlaySceneShoping.h"
 #include "scenes/activities/GamePlaySceneSpa.h"
+#include "scenes/activities/GamePlaySceneSpa2.h"
 
 namespace activity {
 
@@ -109,6 +110,8 @@ const ActivityInfo kActivities[kActivityCount] = {
         .particles = kBasicParticles | kHairGrow,
         .handOff =
             {.scaledToZero = kHome | kNext, .hideSoundButton = false, .openGateFirst = true, .expressionFirst = true},
+        .createScene = &GamePlaySceneSpa2::createScene,
+        .requirements = &GamePlaySceneSpa2::requirements,
     },
     {
         .index = 4,
