@@ -60,7 +60,7 @@ bool Animations::runScene(stage::Scene* scene) {
     std::vector<stage::RefPtr<stage::EventListener>> taken;
     taken.swap(listenersTakenToLeave);
     if (!scene) {
-        stage::log("runScene: no scene to run, the current scene stays");
+        stage::logWarning("runScene: no scene to run, the current scene stays");
         stage::Director::getInstance()->getEventDispatcher()->restoreEventListeners(taken);
         return false;
     }
@@ -290,7 +290,7 @@ void Animations::initGLProgram(stage::Node* node) {
     const std::string source = stage::FileUtils::getInstance()->getStringFromFile(kBlurShader);
     stage::Program* program = stage::Program::createWithFragmentSource(source);
     if (!program) {
-        stage::log("initGLProgram: no blur program from \"%s\"", kBlurShader);
+        stage::logWarning("initGLProgram: no blur program from \"%s\"", kBlurShader);
         return;
     }
     layerProgramState = stage::ProgramState::create(program);

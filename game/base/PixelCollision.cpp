@@ -129,7 +129,7 @@ PixelCollision::PixelCollision() {
         program->bindAttribLocation(stage::Program::ATTRIBUTE_NAME_TEX_COORD, 2);
         program->bindAttribLocation(stage::Program::ATTRIBUTE_NAME_COLOR, 1);
     } else {
-        stage::log("PixelCollision: no solid-colour program, pixel-exact sprite tests will answer false");
+        stage::logWarning("PixelCollision: no solid-colour program, pixel-exact sprite tests will answer false");
     }
     const stage::Size win = stage::Director::getInstance()->getWinSize();
     offscreenTarget = stage::RenderTexture::create(int(win.width), int(win.height));

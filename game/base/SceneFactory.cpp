@@ -9,5 +9,5 @@ void SceneFactory::logCreationFailure(const std::type_info& type) {
     int status = 0;
     std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
                                                      &std::free);
-    stage::log("create: the creation step of %s failed", status == 0 && name ? name.get() : type.name());
+    stage::logWarning("create: the creation step of %s failed", status == 0 && name ? name.get() : type.name());
 }

@@ -37,7 +37,7 @@ public:
     template <class T, class... Args> static stage::Scene* createScene(Args&&... args) {
         T* layer = createLayer<T>(std::forward<Args>(args)...);
         if (!layer) {
-            stage::log("createScene: no scene, its layer could not be created");
+            stage::logWarning("createScene: no scene, its layer could not be created");
             return nullptr;
         }
         stage::Scene* scene = stage::Scene::create();

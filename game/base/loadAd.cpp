@@ -43,12 +43,14 @@ AdTiming readAdTiming() {
     t.show = settings->getIntegerForKey("show", AdTiming::kDefaultShow);
     // A timing the overlay cannot run would leave it up, and the menu off, until a host reply that may never come.
     if (t.useCase < 1 || t.useCase > 3) {
-        stage::log("ad overlay: useCase %d is not 1, 2 or 3; running as %d", t.useCase, AdTiming::kDefaultUseCase);
+        stage::logWarning("ad overlay: useCase %d is not 1, 2 or 3; running as %d", t.useCase,
+                          AdTiming::kDefaultUseCase);
         t.useCase = AdTiming::kDefaultUseCase;
     }
     auto bounded = [](int value, int fallback, const char* key) {
         if (value >= 0 && value <= AdTiming::kMaxSeconds) return value;
-        stage::log("ad overlay: \"%s\" = %d s is outside 0..%d; using %d", key, value, AdTiming::kMaxSeconds, fallback);
+        stage::logWarning("ad overlay: \"%s\" = %d s is outside 0..%d; using %d", key, value, AdTiming::kMaxSeconds,
+                          fallback);
         return fallback;
     };
     t.load = bounded(t.load, AdTiming::kDefaultLoad, "load");

@@ -22,7 +22,7 @@ int bannerHeightFrom(json_t* bundleid) {
         return clampToInt(v);
     }
     if (json_is_integer(bundleid)) return clampToInt(json_integer_value(bundleid));
-    stage::log("NDKHelper: \"bundleid\" is not a string, banner height taken as 0");
+    stage::logWarning("NDKHelper: \"bundleid\" is not a string, banner height taken as 0");
     return 0;
 }
 

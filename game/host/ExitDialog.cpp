@@ -39,7 +39,7 @@ bool ExitDialog::load(const char* file) {
     timeline_ = timeline;
     stage::Node* text = root->getChildByName("text");
     if (!text) {
-        stage::log("exit dialog: %s has no \"text\"", file);
+        stage::logWarning("exit dialog: %s has no \"text\"", file);
         return true;
     }
     if (stage::Node* question = text->getChildByName("Sprite_1")) question->setPositionY(question->getPositionY() + 80);
@@ -55,7 +55,7 @@ bool ExitDialog::buildPromotion() {
     const ExitDocument doc = parseExitDocument(settings->getStringForKey("rulesExitMetaResponce", "NULL"));
     for (const std::string& id : doc.appIds)
         if (id.empty()) {
-            stage::log("exit dialog: the exit document does not name four apps; no promotion");
+            stage::logWarning("exit dialog: the exit document does not name four apps; no promotion");
             return false;
         }
     const std::string imagePath = settings->getStringForKey("exitImagePath", "NULL");
@@ -76,7 +76,7 @@ bool ExitDialog::buildPromotion() {
     }
     if (!apps_[0] || !apps_[1]) {
         apps_ = {};
-        stage::log("exit dialog: exitMenuPort.csb lacks \"text\" -> \"exitAd_0\" / \"exitAd_1\"");
+        stage::logWarning("exit dialog: exitMenuPort.csb lacks \"text\" -> \"exitAd_0\" / \"exitAd_1\"");
     }
     showRow(0);
     return true;

@@ -63,7 +63,7 @@ void GrownUpGate::openAddress(const std::string& url) {
     }
     if (!gate->init() || !gate->build(url)) {
         // Without its card the address stays shut: opening it unasked would defeat the gate.
-        stage::log("grown-up gate: the card could not be built; %s is not opened", url.c_str());
+        stage::logWarning("grown-up gate: the card could not be built; %s is not opened", url.c_str());
         gate->release();
         return;
     }

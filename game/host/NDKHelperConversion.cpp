@@ -14,7 +14,7 @@ json_t* orNull(json_t* value) { return value ? value : json_null(); }
 
 json_t* jsonString(const std::string& s) {
     json_t* value = json_stringn(s.data(), s.size());
-    if (!value) stage::log("NDKHelper: a string that is not UTF-8 is sent as null");
+    if (!value) stage::logWarning("NDKHelper: a string that is not UTF-8 is sent as null");
     return value;
 }
 
@@ -33,7 +33,7 @@ json_t* NDKHelper::GetJsonFromObject(stage::Ref* object) {
         json_t* result = json_object();
         for (const auto& [key, value] : dictionary->entries()) {
             if (json_object_setn_new(result, key.data(), key.size(), orNull(GetJsonFromObject(value.get()))) != 0)
-                stage::log("NDKHelper: dictionary key \"%s\" is not UTF-8, left out", key.c_str());
+                stage::logWarning("NDKHelper: dictionary key \"%s\" is not UTF-8, left out", key.c_str());
         }
         return result;
     }

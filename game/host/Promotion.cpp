@@ -27,16 +27,16 @@ stage::Settings& settings() { return *stage::Settings::getInstance(); }
 // settings store keeps it as a string.
 bool arrivedWhole(const stage::HttpResponse* response, const char* which) {
     if (!response) {
-        stage::log("promotion: the %s document did not come", which);
+        stage::logWarning("promotion: the %s document did not come", which);
         return false;
     }
     if (!response->isSucceed() || response->getResponseCode() != 200) {
-        stage::log("promotion: the %s document did not come (status %ld)", which, response->getResponseCode());
+        stage::logWarning("promotion: the %s document did not come (status %ld)", which, response->getResponseCode());
         return false;
     }
     for (char c : response->getResponseData()) {
         if (c == '\0') {
-            stage::log("promotion: the %s document is not text; ignored", which);
+            stage::logWarning("promotion: the %s document is not text; ignored", which);
             return false;
         }
     }

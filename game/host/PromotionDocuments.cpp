@@ -32,7 +32,7 @@ std::string forLog(const std::string& s) {
 std::string checkedAppId(const std::string& raw, const char* where) {
     std::string id = trimmed(raw);
     if (id.empty() || isValidPackageName(id)) return id;
-    stage::log("promotion: %s: \"%s\" is not an app identifier; dropped", where, forLog(id).c_str());
+    stage::logWarning("promotion: %s: \"%s\" is not an app identifier; dropped", where, forLog(id).c_str());
     return "";
 }
 
@@ -43,8 +43,8 @@ std::optional<int> wholeNumber(const std::string& raw, const char* key) {
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
     if (end != text.c_str() + text.size() || errno == ERANGE || value < INT_MIN || value > INT_MAX) {
-        stage::log("promotion: start document: \"%s\" = \"%s\" is not a whole number; not stored", key,
-                   forLog(text).c_str());
+        stage::logWarning("promotion: start document: \"%s\" = \"%s\" is not a whole number; not stored", key,
+                          forLog(text).c_str());
         return std::nullopt;
     }
     return int(value);
@@ -140,6 +140,6 @@ StartDocument parseStartDocument(const std::string& text) {
     doc.promotedAppId = checkedAppId(value(7), "start document");
     doc.promotionUrl = value(8);
     if (fields.size() < 9)
-        stage::log("promotion: start document: %zu of its 9 fields; the others are empty", fields.size());
+        stage::logWarning("promotion: start document: %zu of its 9 fields; the others are empty", fields.size());
     return doc;
 }

@@ -22,7 +22,7 @@ bool setPromotionServer(const std::string& address) {
     while (!server.empty() && server.back() == '/') server.pop_back();
     const bool ok = server.empty() || stage::isHttpUrl(server);
     if (!ok) {
-        stage::log("promotion: \"%s\" is not an http or https address; no promotion server", address.c_str());
+        stage::logWarning("promotion: \"%s\" is not an http or https address; no promotion server", address.c_str());
         server.clear();
     }
     std::lock_guard lock(g_mutex);

@@ -11,7 +11,7 @@ void SendMessageWithParams(const std::string& methodName, stage::Ref* methodPara
     if (methodName.empty()) return;
     json_t* name = json_stringn(methodName.data(), methodName.size());
     if (!name) {
-        stage::log("SendMessageWithParams: method name is not UTF-8, nothing sent");
+        stage::logWarning("SendMessageWithParams: method name is not UTF-8, nothing sent");
         return;
     }
     json_t* message = json_object();

@@ -65,7 +65,7 @@ void exitMenu::listenToBackKey() {
 
 void exitMenu::loadDefault() {
     listenToBackKey();
-    if (!dialog_.buildDefault()) stage::log("exit dialog: exitMenu.csb did not load; the back key does nothing");
+    if (!dialog_.buildDefault()) stage::logWarning("exit dialog: exitMenu.csb did not load; the back key does nothing");
 }
 
 void exitMenu::onHttpRequestCompleted(stage::HttpClient*, stage::HttpResponse*) {

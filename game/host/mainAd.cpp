@@ -107,7 +107,7 @@ bool mainAd::init(stage::Menu* menu, stage::Layer* layer) {
         }
         if (link_) link_->setPositionX(link_->getPositionX() + 6);
     } else {
-        stage::log("promotion overlay: %s did not load; only the exit dialog is there", kFile);
+        stage::logWarning("promotion overlay: %s did not load; only the exit dialog is there", kFile);
     }
     if (!adImageReady_) hide(ad_.get());
     if (!thumbReady_) hide(newImg_.get());
@@ -148,7 +148,7 @@ void mainAd::listenToBackKey() {
 
 void mainAd::loadDefault2() {
     listenToBackKey();
-    if (!dialog_.buildDefault()) stage::log("exit dialog: exitMenu.csb did not load; the back key does nothing");
+    if (!dialog_.buildDefault()) stage::logWarning("exit dialog: exitMenu.csb did not load; the back key does nothing");
 }
 
 void mainAd::onHttpRequestCompleted2(stage::HttpClient*, stage::HttpResponse*) {

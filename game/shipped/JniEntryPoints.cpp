@@ -41,15 +41,15 @@ extern "C" JNIEXPORT void JNICALL Java_com_brightloom_Velvetcrest_AndroidNDKHelp
                                                                                                         jclass,
                                                                                                         jstring json) {
     if (!json) {
-        stage::log("CPPNativeCallHandler: no message (null)");
+        stage::logWarning("CPPNativeCallHandler: no message (null)");
         return;
     }
     const auto text = stage::jni::utf8Of(env, json);
     if (!text) {
         const auto why = stage::jni::takeException(env);
-        stage::log("CPPNativeCallHandler: cannot read the message: %s", why ? why->c_str() : "no reason given");
+        stage::logWarning("CPPNativeCallHandler: cannot read the message: %s", why ? why->c_str() : "no reason given");
         return;
     }
     if (!stage::HostTransport::callNativeHandler(HostEndpoint::kClassName, HostEndpoint::kNativeMethod, *text))
-        stage::log("CPPNativeCallHandler: no handler registered, message dropped");
+        stage::logWarning("CPPNativeCallHandler: no handler registered, message dropped");
 }

@@ -13,7 +13,7 @@ TEST(LogTest, LinesAreFormattedKeptAndHandedToSinks) {
     Log::setQuiet(true);
     Log::clear();
     std::vector<std::pair<std::string, std::string>> seen;
-    int id = Log::addSink([&](const std::string& tag, const std::string& line) { seen.emplace_back(tag, line); });
+    int id = Log::addSink([&](const stage::LogLine& line) { seen.emplace_back(line.tag, line.text); });
     stage::log("next level = %d", 4);
     stage::logTagged("main", "%s %.1f", "start", 0.5);
     std::string longLine(1000, 'x');
@@ -39,10 +39,10 @@ TEST(LogTest, ASinkMayLogAndRemoveItself) {
     Log::clear();
     int id = 0;
     int calls = 0;
-    id = Log::addSink([&](const std::string&, const std::string& line) {
+    id = Log::addSink([&](const stage::LogLine& line) {
         ++calls;
         Log::removeSink(id);
-        stage::log("echo %s", line.c_str());
+        stage::log("echo %s", line.text.c_str());
     });
     stage::log("one");
     stage::log("two");
@@ -50,6 +50,67 @@ TEST(LogTest, ASinkMayLogAndRemoveItself) {
     std::vector<std::string> expected{"one", "echo one", "two"};
     EXPECT_EQ(Log::lines(), expected);
     Log::setQuiet(false);
+}
+
+TEST(LogTest, ThePlatformSinkGetsItsLevelAndWhatIsMoreSevere) {
+    using stage::LogLevel;
+    std::vector<std::pair<LogLevel, std::string>> platform, all;
+    Log::setPlatformSink([&](const stage::LogLine& line) { platform.emplace_back(line.level, line.text); });
+    const int id = Log::addSink([&](const stage::LogLine& line) { all.emplace_back(line.level, line.text); });
+    struct Case {
+        LogLevel platformLevel;
+        std::vector<std::string> reaching;
+    } cases[] = {
+        {LogLevel::Error, {"e"}},
+        {LogLevel::Warning, {"e", "w"}},
+        {LogLevel::Info, {"e", "w", "i", "t"}},
+        {LogLevel::Debug, {"e", "w", "i", "t", "d"}},
+    };
+    for (const Case& c : cases) {
+        platform.clear();
+        all.clear();
+        Log::setPlatformLevel(c.platformLevel);
+        stage::logError("e");
+        stage::logWarning("w");
+        stage::log("i");
+        stage::logTagged("tag", "t");
+        stage::logDebug("d");
+        std::vector<std::string> reached;
+        for (const auto& [level, text] : platform) reached.push_back(text);
+        EXPECT_EQ(reached, c.reaching) << stage::logLevelName(c.platformLevel);
+        // Sinks and the kept lines get every line, whatever the platform's level.
+        ASSERT_EQ(all.size(), 5u);
+        EXPECT_EQ(all[0].first, LogLevel::Error);
+        EXPECT_EQ(all[1].first, LogLevel::Warning);
+        EXPECT_EQ(all[2].first, LogLevel::Info);
+        EXPECT_EQ(all[4].first, LogLevel::Debug);
+    }
+    // Quiet keeps even errors from the platform, not from the sinks.
+    platform.clear();
+    Log::setQuiet(true);
+    stage::logError("e");
+    Log::setQuiet(false);
+    EXPECT_TRUE(platform.empty());
+    EXPECT_EQ(all.back().second, "e");
+
+    Log::removeSink(id);
+    Log::setPlatformSink(nullptr);
+    Log::setPlatformLevel(LogLevel::Info);
+}
+
+TEST(LogTest, StandardErrorSaysTheLevelOfAllButTheGamesOwnLines) {
+    Log::setPlatformLevel(stage::LogLevel::Debug);
+    ::testing::internal::CaptureStderr();
+    stage::log("next level = %d", 2);
+    stage::logTagged("main", "start");
+    stage::logWarning("file \"%s\" not found", "a.png");
+    stage::logAt(stage::LogLevel::Error, "settings", "writing failed");
+    stage::logDebug("detail");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    Log::setPlatformLevel(stage::LogLevel::Info);
+    EXPECT_EQ(err,
+              "next level = 2\nmain: start\nwarning: file \"a.png\" not found\nerror: settings: writing failed\n"
+              "debug: detail\n");
 }
 
 TEST(UrlOpenerTest, RecordsEveryAddressAndAsksTheHook) {

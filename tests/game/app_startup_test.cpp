@@ -45,7 +45,7 @@ protected:
 
 TEST_F(AppStartup, StartHookLogsUnderMainAndMakesTheApplication) {
     std::vector<std::string> tags;
-    const int sink = stage::Log::addSink([&](const std::string& tag, const std::string&) { tags.push_back(tag); });
+    const int sink = stage::Log::addSink([&](const stage::LogLine& line) { tags.push_back(line.tag); });
     stage::Application* app = start();
     stage::Log::removeSink(sink);
     ASSERT_NE(app, nullptr);

@@ -104,7 +104,7 @@ Vec2 Director::convertToUI(Vec2 designPoint) const {
 
 void Director::runWithScene(Scene* scene) {
     if (!scene) {
-        log("Director: runWithScene without a scene");
+        logWarning("Director: runWithScene without a scene");
         return;
     }
     if (running_) {
@@ -118,7 +118,7 @@ void Director::runWithScene(Scene* scene) {
 
 void Director::replaceScene(Scene* scene, float fadeDuration) {
     if (!scene) {
-        log("Director: replaceScene without a scene");
+        logWarning("Director: replaceScene without a scene");
         return;
     }
     if (!running_) {
@@ -131,7 +131,7 @@ void Director::replaceScene(Scene* scene, float fadeDuration) {
         return;
     }
     if (scene == running_.get()) {
-        log("Director: replaceScene with the running scene; ignored");
+        logWarning("Director: replaceScene with the running scene; ignored");
         return;
     }
     m.fading = true;

@@ -60,7 +60,7 @@ EventDispatcher::~EventDispatcher() { removeAllEventListeners(); }
 
 void EventDispatcher::Impl::add(EventListener* listener, Node* node, int priority) {
     if (listener->registered_) {
-        log("EventDispatcher: listener already registered");
+        logWarning("EventDispatcher: listener already registered");
         return;
     }
     listener->registered_ = true;

@@ -35,7 +35,7 @@ bool ContentReader::fail(std::uint32_t offset, const std::string& reason) {
 }
 
 void ContentReader::warn(std::uint32_t offset, const std::string& text) {
-    log("%s: %s", where(offset).c_str(), text.c_str());
+    logWarning("%s: %s", where(offset).c_str(), text.c_str());
 }
 
 void ContentReader::unknownKey(json::Value object, std::size_t member) {

@@ -150,7 +150,7 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
     std::string out;
     if (path.empty()) return out;
     std::string why;
-    if (!readWholeFile(path, out, why)) log("file \"%s\" could not be read (%s)", path.c_str(), why.c_str());
+    if (!readWholeFile(path, out, why)) logWarning("file \"%s\" could not be read (%s)", path.c_str(), why.c_str());
     return out;
 }
 
@@ -164,7 +164,7 @@ std::string FileUtils::getWritablePath() const {
     if (!writableReady_) {
         writableReady_ = makeFolders(writable_);
         if (!writableReady_)
-            log("writable folder \"%s\" could not be created: %s", writable_.c_str(), std::strerror(errno));
+            logError("writable folder \"%s\" could not be created: %s", writable_.c_str(), std::strerror(errno));
     }
     return writable_;
 }
@@ -186,7 +186,7 @@ bool FileUtils::writeFileAtomically(const std::string& fullPath, const void* dat
         if (whyFailed)
             *whyFailed = why;
         else
-            log("writing \"%s\" failed (%s)", fullPath.c_str(), why.c_str());
+            logError("writing \"%s\" failed (%s)", fullPath.c_str(), why.c_str());
         return false;
     };
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

@@ -38,8 +38,8 @@ std::function<void()> errorNotice(const std::weak_ptr<Downloader>& owner, const 
     return [owner, error, bytes, stableError] {
         auto self = owner.lock();
         if (!self) return;
-        log("download: %s -> \"%s\" failed (%s)", error.task.srcUrl.c_str(), error.task.storagePath.c_str(),
-            error.message.c_str());
+        logWarning("download: %s -> \"%s\" failed (%s)", error.task.srcUrl.c_str(), error.task.storagePath.c_str(),
+                   error.message.c_str());
         net::report(answerEvent(error.task, error.httpStatus, bytes, stableError));
         if (self->onError) self->onError(error);
     };

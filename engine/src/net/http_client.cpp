@@ -58,8 +58,8 @@ std::function<void()> delivery(HttpClient* client, std::shared_ptr<Liveness> ali
         HttpResponse* response = answer.response.get();
         const HttpRequest& request = *response->getHttpRequest();
         if (!response->isSucceed())
-            log("http: request \"%s\" for %s failed (%s)", request.getTag().c_str(), request.getUrl().c_str(),
-                response->getErrorBuffer().c_str());
+            logWarning("http: request \"%s\" for %s failed (%s)", request.getTag().c_str(), request.getUrl().c_str(),
+                       response->getErrorBuffer().c_str());
         NetEvent event;
         event.phase = NetEvent::Phase::Answer;
         event.kind = kindOf(request);

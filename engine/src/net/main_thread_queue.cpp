@@ -113,8 +113,8 @@ std::vector<MainThreadQueue::Task> MainThreadQueue::takeDue(std::uint64_t frame)
     tasks_.swap(later);
     lock.unlock();
     if (waitedOut)
-        log("net: an answer due at frame %llu has not come after %lld s; going on",
-            static_cast<unsigned long long>(frame), static_cast<long long>(kLongestWait.count()));
+        logWarning("net: an answer due at frame %llu has not come after %lld s; going on",
+                   static_cast<unsigned long long>(frame), static_cast<long long>(kLongestWait.count()));
     std::stable_sort(ready.begin(), ready.end(),
                      [](const Task& a, const Task& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
     return ready;

@@ -37,8 +37,8 @@ ParticleSystem* ParticleSystem::createWithConfig(std::shared_ptr<const ParticleC
     if (!config->picture.empty()) {
         p->texture_ = Director::getInstance()->getTextureCache()->addImage(config->picture);
         if (!p->texture_)
-            log("particle file \"%s\": picture \"%s\" not found; drawn as soft dots", config->sourceName.c_str(),
-                config->picture.c_str());
+            logWarning("particle file \"%s\": picture \"%s\" not found; drawn as soft dots", config->sourceName.c_str(),
+                       config->picture.c_str());
     }
     if (!p->texture_) p->texture_ = softDotTexture();
     p->rng_.seed(std::uint32_t(std::hash<std::string>()(config->sourceName)));

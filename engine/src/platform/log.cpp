@@ -16,6 +16,8 @@ struct LogState {
     std::mutex mutex;
     std::map<int, Log::Sink> sinks;
     int nextSink = 1;
+    Log::Sink platform;  // null: standard error
+    LogLevel platformLevel = LogLevel::Info;
     bool quiet = false;
     std::deque<std::string> lines;
 };
@@ -39,50 +41,69 @@ std::string format(const char* fmt, va_list args) {
     return out;
 }
 
-void emit(const char* tag, std::string line) {
+void writeToStandardError(const LogLine& l) {
+    // Info lines read as before; the others say what they are.
+    const char* level = l.level == LogLevel::Info ? "" : logLevelName(l.level);
+    std::fprintf(stderr, "%s%s%s%s%s\n", level, *level ? ": " : "", l.tag.c_str(), l.tag.empty() ? "" : ": ",
+                 l.text.c_str());
+}
+
+void emit(LogLevel level, const char* tag, const char* fmt, va_list args) {
+    LogLine line{level, tag ? tag : "", format(fmt, args)};
     LogState& s = state();
     std::map<int, Log::Sink> sinks;
+    Log::Sink platform;
+    bool toPlatform = false;
     {
         std::lock_guard lock(s.mutex);
-        if (!s.quiet) {
-            if (*tag)
-                std::fprintf(stderr, "%s: %s\n", tag, line.c_str());
-            else
-                std::fprintf(stderr, "%s\n", line.c_str());
-        }
-        s.lines.push_back(line);
+        toPlatform = !s.quiet && level <= s.platformLevel;
+        if (toPlatform) platform = s.platform;
+        s.lines.push_back(line.text);
         if (s.lines.size() > kMaxLines) s.lines.pop_front();
         sinks = s.sinks;
     }
     // Outside the lock, so a sink may log or remove itself.
-    for (auto& [id, sink] : sinks) sink(tag, line);
+    if (toPlatform) {
+        if (platform)
+            platform(line);
+        else
+            writeToStandardError(line);
+    }
+    for (auto& [id, sink] : sinks) sink(line);
 }
 
 }  // namespace
 
-void log(const char* fmt, ...) {
-    va_list args;
-    va_start(args, fmt);
-    std::string line = format(fmt, args);
-    va_end(args);
-    emit("", std::move(line));
+const char* logLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Error:
+            return "error";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Debug:
+            return "debug";
+    }
+    return "info";
 }
 
-void logTagged(const char* tag, const char* fmt, ...) {
-    va_list args;
-    va_start(args, fmt);
-    std::string line = format(fmt, args);
-    va_end(args);
-    emit(tag ? tag : "", std::move(line));
-}
+#define STAGE_LOG_AT(level, tag)     \
+    va_list args;                    \
+    va_start(args, fmt);             \
+    emit((level), (tag), fmt, args); \
+    va_end(args)
 
-void logAssetError(const char* fmt, ...) {
-    va_list args;
-    va_start(args, fmt);
-    std::string line = format(fmt, args);
-    va_end(args);
-    emit(kAssetTag, std::move(line));
-}
+void log(const char* fmt, ...) { STAGE_LOG_AT(LogLevel::Info, ""); }
+void logTagged(const char* tag, const char* fmt, ...) { STAGE_LOG_AT(LogLevel::Info, tag); }
+void logWarning(const char* fmt, ...) { STAGE_LOG_AT(LogLevel::Warning, ""); }
+void logError(const char* fmt, ...) { STAGE_LOG_AT(LogLevel::Error, ""); }
+void logDebug(const char* fmt, ...) { STAGE_LOG_AT(LogLevel::Debug, ""); }
+void logAt(LogLevel level, const char* tag, const char* fmt, ...) { STAGE_LOG_AT(level, tag); }
+void logAssetError(const char* fmt, ...) { STAGE_LOG_AT(LogLevel::Warning, kAssetTag); }
+
+#undef STAGE_LOG_AT
+
 
 int Log::addSink(Sink sink) {
     LogState& s = state();
@@ -96,6 +117,24 @@ void Log::removeSink(int id) {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
     s.sinks.erase(id);
+}
+
+void Log::setPlatformSink(Sink sink) {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.platform = std::move(sink);
+}
+
+void Log::setPlatformLevel(LogLevel level) {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.platformLevel = level;
+}
+
+LogLevel Log::platformLevel() {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.platformLevel;
 }
 
 void Log::setQuiet(bool quiet) {

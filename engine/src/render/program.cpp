@@ -65,7 +65,7 @@ Program* Program::createWithFiles(const std::string& vertexFile, const std::stri
 Program* Program::createWithFragmentSource(const std::string& fragmentSource) {
     const std::string routine = routineOf(fragmentSource);
     if (!knownRoutines().count(routine)) {
-        log("Program: fragment source names no known routine");
+        logWarning("Program: fragment source names no known routine");
         return nullptr;
     }
     return createWithRoutine(routine);
@@ -114,7 +114,7 @@ ProgramCache::ProgramCache() {
 Program* ProgramCache::getProgram(const std::string& key) {
     auto it = programs_.find(key);
     if (it == programs_.end()) {
-        log("ProgramCache: no program \"%s\"", key.c_str());
+        logWarning("ProgramCache: no program \"%s\"", key.c_str());
         return nullptr;
     }
     return it->second.get();

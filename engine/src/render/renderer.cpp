@@ -122,7 +122,7 @@ void Renderer::pushGroup(RenderTarget* target, bool clear, Color4B clearColor, f
 void Renderer::popGroup() {
     Queue& q = impl_->queue;
     if (q.open.size() <= 1) {
-        log("Renderer: popGroup without an open group ignored");
+        logWarning("Renderer: popGroup without an open group ignored");
         return;
     }
     q.open.pop_back();
@@ -130,7 +130,8 @@ void Renderer::popGroup() {
 
 void Renderer::render(RenderTarget* screen) {
     Impl& im = *impl_;
-    if (im.queue.open.size() > 1) log("Renderer: %zu group(s) left open at render; closed", im.queue.open.size() - 1);
+    if (im.queue.open.size() > 1)
+        logWarning("Renderer: %zu group(s) left open at render; closed", im.queue.open.size() - 1);
     // Take the queue out: commands queued while it runs wait for the next render().
     Queue q;
     if (!im.spare.empty()) {

@@ -100,7 +100,8 @@ void captureScreen(std::function<void(bool, const std::string&)> done, const std
     // has given the worker enough time that the join does not wait.
     performAfterFrames(director->getScheduler(), kCaptureCallbackFrames, [job, done = std::move(done)] {
         if (job->worker.joinable()) job->worker.join();
-        if (!job->succeeded) log("captureScreen: \"%s\" not written (%s)", job->path.c_str(), job->whyFailed.c_str());
+        if (!job->succeeded)
+            logError("captureScreen: \"%s\" not written (%s)", job->path.c_str(), job->whyFailed.c_str());
         if (done) done(job->succeeded, job->path);
     });
 }

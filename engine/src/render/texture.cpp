@@ -7,8 +7,8 @@ namespace stage {
 
 Texture2D* Texture2D::createWithPixels(int width, int height, std::vector<std::uint8_t> rgba, bool premultiplied) {
     if (width <= 0 || height <= 0 || rgba.size() != std::size_t(width) * std::size_t(height) * 4) {
-        log("texture: %d x %d pixels need %zu bytes, got %zu", width, height,
-            std::size_t(width > 0 ? width : 0) * std::size_t(height > 0 ? height : 0) * 4, rgba.size());
+        logWarning("texture: %d x %d pixels need %zu bytes, got %zu", width, height,
+                   std::size_t(width > 0 ? width : 0) * std::size_t(height > 0 ? height : 0) * 4, rgba.size());
         return nullptr;
     }
     if (!premultiplied) premultiplyRgba(rgba);

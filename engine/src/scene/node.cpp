@@ -46,13 +46,13 @@ void Node::addChild(Node* child) { addChild(child, child ? child->localZ_ : 0); 
 void Node::addChild(Node* child, int localZOrder) {
     if (!child) return;
     if (child->parent_) {
-        log("Node: \"%s\" already has a parent; not added again", child->name_.c_str());
+        logWarning("Node: \"%s\" already has a parent; not added again", child->name_.c_str());
         return;
     }
     // A node (or one of its ancestors) as its own child would make a cycle.
     for (const Node* n = this; n; n = n->parent_)
         if (n == child) {
-            log("Node: \"%s\" is this node or one of its ancestors; not added", child->name_.c_str());
+            logWarning("Node: \"%s\" is this node or one of its ancestors; not added", child->name_.c_str());
             return;
         }
     child->retain();

@@ -40,7 +40,7 @@ bool Sprite::initWithTexture(Texture2D* texture) {
 void Sprite::setTexture(const std::string& file) {
     Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(file);
     if (!texture) {
-        log("Sprite: picture \"%s\" not found; picture unchanged", file.c_str());
+        logWarning("Sprite: picture \"%s\" not found; picture unchanged", file.c_str());
         return;
     }
     setTexture(texture);

@@ -143,7 +143,7 @@ void Settings::load() {
     path_ = FileUtils::getInstance()->getWritablePath() + kFileName;
     auto damaged = [&](const std::string& why) {
         values_.clear();
-        log("settings: \"%s\" is damaged (%s); using defaults", path_.c_str(), why.c_str());
+        logWarning("settings: \"%s\" is damaged (%s); using defaults", path_.c_str(), why.c_str());
     };
 
     std::string text, why;
@@ -177,8 +177,8 @@ void Settings::load() {
     if (skipped) {
         // The good entries stay; a copy of the file is kept aside so the others are not lost.
         damagedCopy_ = std::move(text);
-        log("settings: \"%s\" is damaged (%zu entries are not a boolean, an integer or a string); ignoring them",
-            path_.c_str(), skipped);
+        logWarning("settings: \"%s\" is damaged (%zu entries are not a boolean, an integer or a string); ignoring them",
+                   path_.c_str(), skipped);
     }
 }
 
@@ -216,7 +216,7 @@ bool Settings::prepareWrite(std::string& text, std::string& why) {
     Json root(json_object());
     for (const auto& [key, value] : values_)
         if (json_object_setn_new(root.get(), key.data(), key.size(), toJson(value)) != 0)
-            log("settings: key \"%s\" is not valid UTF-8 and is not saved", key.c_str());
+            logWarning("settings: key \"%s\" is not valid UTF-8 and is not saved", key.c_str());
     std::unique_ptr<char, decltype(&std::free)> dumped(json_dumps(root.get(), JSON_INDENT(2) | JSON_PRESERVE_ORDER),
                                                        &std::free);
     if (!dumped) {
@@ -258,7 +258,7 @@ bool Settings::keepDamagedFileAside(std::string& why) {
 }
 
 void Settings::writeFailed(const std::string& why) {
-    if (!writeFailed_) log("settings: writing \"%s\" failed (%s)", path_.c_str(), why.c_str());
+    if (!writeFailed_) logError("settings: writing \"%s\" failed (%s)", path_.c_str(), why.c_str());
     writeFailed_ = true;
     dirty_ = true;  // written again on the next flush
 }

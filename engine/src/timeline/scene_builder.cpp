@@ -86,8 +86,8 @@ std::size_t SceneBuilder::nodeCount(const SceneDocument& doc) { return NodeCount
 Node* SceneBuilder::build(const SceneDocument& doc) {
     if (building_.empty()) {
         if (nodeCount(doc) > kMaxNodes) {
-            log("scene file \"%s\" makes more than %zu nodes once its instances are built; not loaded",
-                doc.name.c_str(), kMaxNodes);
+            logWarning("scene file \"%s\" makes more than %zu nodes once its instances are built; not loaded",
+                       doc.name.c_str(), kMaxNodes);
             return nullptr;
         }
         // Decoding the pictures is most of the cost of a big tree: done for
@@ -127,14 +127,14 @@ Node* SceneBuilder::makeNode(const SceneDocument& doc, const NodeSpec& spec) {
             if (Texture2D* t = picture(spec.picture))
                 s->setTexture(t);
             else
-                log("%s: picture \"%s\" not found; drawn without a picture", describeNode(doc, spec).c_str(),
-                    spec.picture.c_str());
+                logWarning("%s: picture \"%s\" not found; drawn without a picture", describeNode(doc, spec).c_str(),
+                           spec.picture.c_str());
             return s;
         }
         case NodeSpec::Type::Particle:
             if (ParticleSystem* p = ParticleSystem::create(spec.file)) return p;
-            log("%s: particle file \"%s\" did not load; left empty", describeNode(doc, spec).c_str(),
-                spec.file.c_str());
+            logWarning("%s: particle file \"%s\" did not load; left empty", describeNode(doc, spec).c_str(),
+                       spec.file.c_str());
             return Node::create();
         case NodeSpec::Type::Instance:
             return makeInstance(doc, spec);
@@ -145,8 +145,8 @@ Node* SceneBuilder::makeNode(const SceneDocument& doc, const NodeSpec& spec) {
 Node* SceneBuilder::makeInstance(const SceneDocument& doc, const NodeSpec& spec) {
     auto inner = loadSceneDocument(spec.file);
     if (!inner) {
-        log("%s: instanced scene file \"%s\" did not load; left empty", describeNode(doc, spec).c_str(),
-            spec.file.c_str());
+        logWarning("%s: instanced scene file \"%s\" did not load; left empty", describeNode(doc, spec).c_str(),
+                   spec.file.c_str());
         return Node::create();
     }
     if (std::find(building_.begin(), building_.end(), inner->name) != building_.end()) {

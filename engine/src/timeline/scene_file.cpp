@@ -23,7 +23,7 @@ namespace {
 std::shared_ptr<const SceneDocument> readText(const std::string& text, const std::string& name) {
     std::string error;
     auto doc = readSceneDocument(text, name, error);
-    if (!doc) log("%s", error.c_str());
+    if (!doc) logWarning("%s", error.c_str());
     return doc;
 }
 

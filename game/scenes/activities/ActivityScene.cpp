@@ -66,7 +66,7 @@ bool ActivityScene::init() {
 
     rootNode = stage::SceneFile::createNode(info.sceneFile);
     if (!rootNode) {
-        stage::log("activity %d: scene file \"%s\" did not load", info.index, info.sceneFile);
+        stage::logWarning("activity %d: scene file \"%s\" did not load", info.index, info.sceneFile);
         return false;
     }
     rootTimeline = stage::SceneFile::createTimeline(info.sceneFile);
@@ -85,7 +85,8 @@ bool ActivityScene::init() {
         photoFrameTimeline = stage::SceneFile::createTimeline("snapShot.csb");
         if (photoFrame) {
             photoPicture = dynamic_cast<stage::Sprite*>(photoFrame->getChildByPath({"frame", "pic"}));
-            if (!photoPicture) stage::log("activity %d: no picture \"frame/pic\" in \"snapShot.csb\"", info.index);
+            if (!photoPicture)
+                stage::logWarning("activity %d: no picture \"frame/pic\" in \"snapShot.csb\"", info.index);
             addChild(photoFrame.get(), 3);
             if (photoFrameTimeline) photoFrame->runAction(photoFrameTimeline.get());
         }
@@ -132,13 +133,13 @@ stage::Node* ActivityScene::findSceneNodeAt(const std::string& path) const {
         if (slash == std::string::npos) break;
         start = slash + 1;
     }
-    if (!node) stage::log("activity %d: no node \"%s\" in \"%s\"", info.index, path.c_str(), info.sceneFile);
+    if (!node) stage::logWarning("activity %d: no node \"%s\" in \"%s\"", info.index, path.c_str(), info.sceneFile);
     return node;
 }
 
 void ActivityScene::logUnfitNode(const std::string& path) const {
-    stage::log("activity %d: node \"%s\" in \"%s\" is not of the kind the scene needs", info.index, path.c_str(),
-               info.sceneFile);
+    stage::logWarning("activity %d: node \"%s\" in \"%s\" is not of the kind the scene needs", info.index, path.c_str(),
+                      info.sceneFile);
 }
 
 // ---- entering ----

@@ -146,7 +146,7 @@ void GamePlaySceneSelection::startChosenActivity() {
     settings->setIntegerForKey("cLevel", chosenIndex);
     if (runActivity(*this, chosenIndex)) return;
     // The activity could not be made: the selection answers again, as it was.
-    stage::log("activity %d could not be started; the selection stays", chosenIndex);
+    stage::logWarning("activity %d could not be started; the selection stays", chosenIndex);
     settings->setIntegerForKey("cLevel", before);
     busy = false;
     if (homeMenu) homeMenu->setEnabled(true);

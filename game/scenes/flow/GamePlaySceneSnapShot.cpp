@@ -23,7 +23,8 @@ stage::Sprite* createPhotoSprite() {
     const std::string photo = stage::FileUtils::getInstance()->getWritablePath() + kPhotoFile;
     if (stage::FileUtils::getInstance()->isFileExist(photo)) {
         if (stage::Sprite* sprite = stage::Sprite::create(photo)) return sprite;
-        stage::log("GamePlaySceneSnapShot: \"%s\" is not a readable picture; showing the placeholder", photo.c_str());
+        stage::logWarning("GamePlaySceneSnapShot: \"%s\" is not a readable picture; showing the placeholder",
+                          photo.c_str());
     } else {
         stage::log("GamePlaySceneSnapShot: no photo yet; showing the placeholder");
     }

@@ -160,7 +160,7 @@ void LevelUp::runSceneNumber(int n) {
         index <= kLastActivityIndex ? runActivity(*this, index) : runScene(createSceneByName(kFinalPhotoScene));
     if (started) return;
     // The panel answers again, and "cLevel" still names the activity it ends.
-    stage::log("scene for activity %d could not be made; the panel stays", index);
+    stage::logWarning("scene for activity %d could not be made; the panel stays", index);
     settings->setIntegerForKey("cLevel", before);
 }
 

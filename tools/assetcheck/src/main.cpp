@@ -33,15 +33,17 @@ int main(int argc, char** argv) {
         ->type_name("DIR");
     app->add_option("--scene", onlyScene, "check only that scene's requirements (unused files are not listed)")
         ->type_name("NAME");
-    app->add_flag("--game-log", gameLog,
-                  "show every log line of the game on standard error\n(default: its warnings and errors only)");
+    app->add_flag(
+        "--game-log", gameLog,
+        "show every log line of the game on standard error\n(default: its errors only; the findings say the rest)");
     app->footer("Exit status 0 when there is no finding, 1 when there is any, 2 on a bad command line.");
     if (auto status = vctool::parseCommandLine(*app, argc, argv)) return *status;
 
     std::string error;
     pack = vcplay::locatePack(pack, error);
     if (pack.empty()) return vctool::commandLineError(*app, error);
-    stage::Log::setQuiet(!gameLog);
+    // The findings say what the pack lacks; the engine's own lines about it only with --game-log.
+    stage::Log::setPlatformLevel(gameLog ? stage::LogLevel::Debug : stage::LogLevel::Error);
 
     stage::FileUtils* files = stage::FileUtils::getInstance();
     files->setResourceRoot(pack);

@@ -56,7 +56,8 @@ bool GameSession::prepare(const RunOptions& options, std::string& error) {
     }
     if (writable_.back() != '/') writable_ += '/';
 
-    stage::Log::setQuiet(!options.gameLog);
+    // Warnings and errors always reach standard error; the game's own diagnostics with --game-log.
+    stage::Log::setPlatformLevel(options.gameLog ? stage::LogLevel::Debug : stage::LogLevel::Warning);
     if (options.seed) srand48(*options.seed);
 
     stage::FileUtils* files = stage::FileUtils::getInstance();

@@ -63,12 +63,15 @@ TraceSources::TraceSources(TraceWriter& writer, bool echoUrl)
         flushPolled();
         writeNow(now(), "http", httpFields(e));
     });
-    sinkId_ = stage::Log::addSink([this](const std::string& tag, const std::string& line) {
+    sinkId_ = stage::Log::addSink([this](const stage::LogLine& line) {
         if (std::this_thread::get_id() != mainThread_) return;
         flushPolled();
         std::vector<TraceField> fields;
-        if (!tag.empty()) fields.push_back({"tag", tag});
-        fields.push_back({"line", line});
+        if (!line.tag.empty()) fields.push_back({"tag", line.tag});
+        fields.push_back({"line", line.text});
+        // Info lines, the game's own, say nothing more.
+        if (line.level != stage::LogLevel::Info)
+            fields.push_back({"level", std::string(stage::logLevelName(line.level))});
         writeNow(now(), "log", fields);
     });
 }

@@ -47,7 +47,7 @@ public:
         }
         Mix_VolumeMusic(toMixVolume(volume_));
         if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0)
-            log("audio: cannot play music \"%s\" (%s)", fullPath.c_str(), Mix_GetError());
+            logWarning("audio: cannot play music \"%s\" (%s)", fullPath.c_str(), Mix_GetError());
     }
 
     void stopBackgroundMusic(bool releaseData) override {
@@ -130,12 +130,12 @@ private:
 
 std::unique_ptr<AudioBackend> makeSdlMixerBackend() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("audio: no audio device (%s)", SDL_GetError());
+        logWarning("audio: no audio device (%s)", SDL_GetError());
         return nullptr;
     }
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log("audio: cannot open the audio device (%s)", Mix_GetError());
+        logWarning("audio: cannot open the audio device (%s)", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;

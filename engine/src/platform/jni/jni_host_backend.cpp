@@ -60,14 +60,14 @@ jclass JniHostBackend::findClass(JNIEnv* env, const std::string& className) cons
 bool JniHostBackend::callStaticStringMethod(const std::string& className, const std::string& method,
                                             const std::string& signature, const std::string& argument) {
     if (signature != kStringToVoid) {
-        stage::log("host transport: %s.%s%s is not a static void method taking a String; not called", className.c_str(),
-                   method.c_str(), signature.c_str());
+        stage::logWarning("host transport: %s.%s%s is not a static void method taking a String; not called",
+                          className.c_str(), method.c_str(), signature.c_str());
         return false;
     }
     ScopedEnv scoped(vm_);  // outlives every local reference below
     if (!scoped) {
-        stage::log("host transport: this thread cannot reach the JVM; %s.%s not called", className.c_str(),
-                   method.c_str());
+        stage::logWarning("host transport: this thread cannot reach the JVM; %s.%s not called", className.c_str(),
+                          method.c_str());
         return false;
     }
     JNIEnv* env = scoped.get();
@@ -81,13 +81,13 @@ bool JniHostBackend::callStaticStringMethod(const std::string& className, const 
     LocalRef<jstring> text(env, newString(env, argument));
     if (!text) {
         const auto why = takeException(env);
-        stage::log("host transport: cannot make the Java string for %s.%s: %s", className.c_str(), method.c_str(),
-                   why ? why->c_str() : "no reason given");
+        stage::logWarning("host transport: cannot make the Java string for %s.%s: %s", className.c_str(),
+                          method.c_str(), why ? why->c_str() : "no reason given");
         return false;
     }
     env->CallStaticVoidMethod(type.get(), target, text.get());
     if (const auto thrown = takeException(env)) {
-        stage::log("host transport: %s.%s threw %s", className.c_str(), method.c_str(), thrown->c_str());
+        stage::logWarning("host transport: %s.%s threw %s", className.c_str(), method.c_str(), thrown->c_str());
         return false;
     }
     return true;

@@ -39,7 +39,8 @@ bool ItemGrid::build() {
         const std::string name = numberedName("btn_", firstCategoryButton + i);
         categoryButtons[i] = panel ? dynamic_cast<stage::Sprite*>(panel->getChildByName(name)) : nullptr;
         if (!categoryButtons[i]) {
-            stage::log("activity %d: no category button \"%s\" in the tool panel", scene_.info.index, name.c_str());
+            stage::logWarning("activity %d: no category button \"%s\" in the tool panel", scene_.info.index,
+                              name.c_str());
             complete = false;
         }
     }
@@ -49,7 +50,7 @@ bool ItemGrid::build() {
     gridUp = gridNode->getChildByName("up");
     gridDown = gridNode->getChildByName("down");
     if (!gridUp || !gridDown) {
-        stage::log("activity %d: the grid lacks its arrow \"%s\"", scene_.info.index, gridUp ? "down" : "up");
+        stage::logWarning("activity %d: the grid lacks its arrow \"%s\"", scene_.info.index, gridUp ? "down" : "up");
         complete = false;
     }
 
@@ -65,8 +66,8 @@ bool ItemGrid::build() {
                 // A thumbnail the pack lacks leaves its slot empty; the sprite logs it.
                 stage::Sprite* sprite = stage::Sprite::create(thumbnailPicture(c, item));
                 if (!sprite) {
-                    stage::log("activity %d: no thumbnail \"%s\"", scene_.info.index,
-                               thumbnailPicture(c, item).c_str());
+                    stage::logWarning("activity %d: no thumbnail \"%s\"", scene_.info.index,
+                                      thumbnailPicture(c, item).c_str());
                     continue;
                 }
                 sprite->setPosition(slotPosition[std::size_t(s)]);

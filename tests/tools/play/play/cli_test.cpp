@@ -109,6 +109,21 @@ TEST_F(PlayCommandLine, PicturesGoIntoFoldersMadeForThem) {
     EXPECT_TRUE(std::filesystem::is_regular_file(work + "/shots/deep/shot-0.500s.png"));
 }
 
+TEST_F(PlayCommandLine, WarningsReachStandardErrorAndTheGamesOwnLinesOnlyWithGameLog) {
+    const std::string writable = tmp.path() + "/writable";
+    std::filesystem::create_directory(writable);
+    for (const char* gameLog : {"", " --game-log"}) {
+        std::ofstream(writable + "/settings.json") << "{not json";
+        RunResult r = play(work, std::string("--no-photo --quiet --seconds 1 --writable ") + writable + gameLog);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("warning: settings: \"" + writable + "/settings.json\" is damaged"), std::string::npos)
+            << r.err;
+        // The launch step's own diagnostics.
+        EXPECT_EQ(r.err.find("main: velvetcrestStart: making the application") != std::string::npos, *gameLog != 0)
+            << gameLog << ": " << r.err;
+    }
+}
+
 TEST_F(PlayCommandLine, TheDefaultPlayGoesFromLaunchThroughTheFlow) {
     // The flow scenes take 15 s; the whole game is `make play`'s job.
     RunResult r = play(work, "--size 320x480 --seconds 20");

@@ -107,6 +107,9 @@ TEST(PromotionPlay, AServerThatIsGoneChangesNeitherTheTimingNorTheWay) {
     EXPECT_TRUE(has(failed, "\"phase\":\"answer\",\"kind\":\"get\""));
     EXPECT_TRUE(has(failed, "\"error\":"));
     EXPECT_FALSE(has(failed, "\"key\":\"rulesMetaResponce\",\"value\":\"adSwitch"));
+    // The failure is a warning in the trace, as on standard error.
+    EXPECT_TRUE(has(failed, "\"line\":\"promotion: the exit document did not come (status 0)\",\"level\":\"warning\"}"))
+        << failed;
     // The main menu comes in at the same frame.
     const std::string menu = "\"scene_entered\",\"scene\":\"MainMenu\"";
     EXPECT_FALSE(lineWith(failed, menu).empty());
