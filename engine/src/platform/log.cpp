@@ -104,7 +104,6 @@ void logAssetError(const char* fmt, ...) { STAGE_LOG_AT(LogLevel::Warning, kAsse
 
 #undef STAGE_LOG_AT
 
-
 int Log::addSink(Sink sink) {
     LogState& s = state();
     std::lock_guard lock(s.mutex);

@@ -1,20 +1,27 @@
 #include "asset_warnings.h"
 
-#include <cstdio>
-#include <cstring>
-
 #include "stage/platform/log.h"
 
 namespace vcplay {
 
-AssetWarnings::AssetWarnings(bool echo) {
-    sink_ = stage::Log::addSink([this, echo](const std::string& tag, const std::string& line) {
-        if (tag != stage::kAssetTag) return;
-        if (count_++ == 0) first_ = line;
-        if (echo) std::fprintf(stderr, "warning: %s\n", line.c_str());
+AssetWarnings::AssetWarnings() {
+    sink_ = stage::Log::addSink([this](const stage::LogLine& line) {
+        if (line.tag != stage::kAssetTag) return;
+        std::lock_guard lock(mutex_);
+        if (count_++ == 0) first_ = line.text;
     });
 }
 
 AssetWarnings::~AssetWarnings() { stage::Log::removeSink(sink_); }
+
+std::size_t AssetWarnings::count() const {
+    std::lock_guard lock(mutex_);
+    return count_;
+}
+
+std::string AssetWarnings::first() const {
+    std::lock_guard lock(mutex_);
+    return first_;
+}
 
 }  // namespace vcplay

@@ -23,7 +23,7 @@ bool GameRun::open(const RunOptions& options, bool quiet, std::string& error) {
     if (!session_.prepare(options, error)) return false;
     writer_.addPathAlias(session_.writableDir(), "<writable>/");
     writer_.addPathAlias(session_.packDir(), "<pack>/");
-    parts_ = std::make_unique<Parts>(writer_, !quiet, options.screen, !options.gameLog);
+    parts_ = std::make_unique<Parts>(writer_, !quiet, options.screen);
     if (!options.recordScript.empty()) {
         InputScript setup;
         setup.screen = options.screen;

@@ -58,8 +58,8 @@ public:
 
 private:
     struct Parts {
-        Parts(TraceWriter& writer, bool echoUrl, stage::Size size, bool echoAssetErrors)
-            : trace(writer, echoUrl), input(&trace), screen(size), assetWarnings(echoAssetErrors) {}
+        Parts(TraceWriter& writer, bool echoUrl, stage::Size size)
+            : trace(writer, echoUrl), input(&trace), screen(size) {}
         TraceSources trace;
         InputDelivery input;
         SceneWatch scenes;

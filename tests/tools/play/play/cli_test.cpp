@@ -174,7 +174,7 @@ TEST_F(PlayCommandLine, AnAssetThatFailsIsAWarningAndFailsAStrictRun) {
     ASSERT_FALSE(built.empty()) << error;
     struct Case {
         const char* file;
-        const char* warning;  // what comes after "warning: "
+        const char* warning;  // what comes after "warning: asset: "
     } cases[] = {{"scenes/splash/bg.png", "texture: cannot decode \""},
                  {"allPubSounds/Brightloom.mp3", "audio: cannot load effect \""}};
     for (const Case& c : cases) {
@@ -187,7 +187,7 @@ TEST_F(PlayCommandLine, AnAssetThatFailsIsAWarningAndFailsAStrictRun) {
 
         const RunResult lenient = play(work, args);
         EXPECT_EQ(lenient.status, 0) << lenient.err;
-        EXPECT_NE(lenient.err.find(std::string("warning: ") + c.warning + broken + "\""), std::string::npos)
+        EXPECT_NE(lenient.err.find(std::string("warning: asset: ") + c.warning + broken + "\""), std::string::npos)
             << lenient.err;
 
         const RunResult strict = play(work, args + " --strict");
