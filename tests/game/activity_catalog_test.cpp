@@ -66,6 +66,19 @@ TEST(ActivityRegistration, EveryAutoplayerRowPlaysABuiltActivityOfTheGame) {
     }
 }
 
+// After crown making (index 9) comes no activity, nor before hair wish.
+TEST(ActivityRegistration, AnIndexOutsideTheTableIsNotAvailable) {
+    World world;
+    vc_test::GameSearchPaths paths;
+    for (int index : {-1, activity::kActivityCount, activity::kActivityCount + 1}) {
+        SCOPED_TRACE(index);
+        EXPECT_FALSE(isActivityAvailable(index));
+        EXPECT_EQ(activitySceneName(index), "");
+        EXPECT_EQ(createActivityScene(index), nullptr);
+        EXPECT_TRUE(world.logged("activity " + std::to_string(index) + " is not available"));
+    }
+}
+
 TEST(ActivityRegistration, OneRowMakesAnActivityEverywhereUntilTheOverrideGoes) {
     World world;
     const std::string gameName = activitySceneName(4);

@@ -231,6 +231,21 @@ TEST_P(RunSceneNumber, StoresTheIndexWithCrownMakingAndAfterAsZero) {
 
 INSTANTIATE_TEST_SUITE_P(Numbers, RunSceneNumber, ::testing::Range(1, 12));
 
+// Before the first number and after the final photo there is nothing to run.
+TEST_F(EndPanel, ANumberOutsideTheSequenceRunsNothing) {
+    LevelUp* panel = show(1);
+    ASSERT_NE(panel, nullptr);
+    world.settings().setIntegerForKey("cLevel", 5);
+    stage::Scene* before = Director::getInstance()->getRunningScene();
+    for (int n : {0, 12}) {
+        panel->runSceneNumber(n);
+        EXPECT_TRUE(world.logged("activity " + std::to_string(n - 1) + " is not available")) << n;
+    }
+    EXPECT_EQ(world.settings().getIntegerForKey("cLevel", -1), 5);
+    world.advance(0.6);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), before);
+}
+
 // Towards an activity this build lacks: nothing is stored, the panel stays and answers.
 TEST_F(EndPanel, NextOrReplayTowardsAnActivityNotBuiltKeepsThePanel) {
     activity::CatalogOverride withoutSpa2(vc_test::probeRows({3}));
