@@ -49,10 +49,9 @@ TEST(ActivityRegistration, EveryBuiltRowIsASceneWithRequirementsAndAnAutoplayer)
         ASSERT_NE(scene, nullptr);
         EXPECT_EQ(sceneNameOf(scene.get()), row.className);
     }
-    // Hair wish and shopping at least.
-    EXPECT_GE(built, 2);
-    EXPECT_TRUE(isActivityAvailable(0));
-    EXPECT_TRUE(isActivityAvailable(1));
+    // Every index of the game's sequence, 0 … 9, is an activity.
+    EXPECT_EQ(built, activity::kActivityCount);
+    for (int index = 0; index < activity::kActivityCount; ++index) EXPECT_TRUE(isActivityAvailable(index)) << index;
 }
 
 TEST(ActivityRegistration, EveryAutoplayerRowPlaysABuiltActivityOfTheGame) {
