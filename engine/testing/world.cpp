@@ -7,8 +7,7 @@
 #include "stage/core/scheduler.h"
 #include "stage/director/director.h"
 #include "stage/director/view.h"
-#include "stage/input/event_dispatcher.h"
-#include "stage/input/touch.h"
+#include "stage/input/platform_input.h"
 #include "stage/io/file_utils.h"
 #include "stage/platform/log.h"
 #include "stage/platform/quit_request.h"
@@ -16,11 +15,6 @@
 #include "stage/render/render_target.h"
 
 namespace stage::testing {
-
-struct World::Held {
-    RefPtr<Touch> finger;  // null while no finger is down
-    RenderTarget screen;   // drawn into when the options attach a screen
-};
 
 namespace {
 std::string resourceRootFor(const WorldOptions& options) {
@@ -33,14 +27,12 @@ std::string resourceRootFor(const WorldOptions& options) {
 #endif
 }
 
-EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatcher(); }
 }  // namespace
 
 World::World(WorldOptions options) : options_(std::move(options)) {
     Director::destroyInstance();  // whatever an earlier world or test left behind
     char pattern[] = "/tmp/vc-world-XXXXXX";
     if (const char* dir = mkdtemp(pattern)) writable_ = std::string(dir) + "/";
-    held_ = std::make_unique<Held>();
 
     FileUtils* files = FileUtils::getInstance();
     files->setWritablePath(writable_);
@@ -57,14 +49,15 @@ World::World(WorldOptions options) : options_(std::move(options)) {
     director->setView(view);
     director->setAnimationInterval(options_.frame);
     if (options_.attachScreen) {
-        held_->screen.resize(int(options_.screen.width), int(options_.screen.height));
-        director->setScreenTarget(&held_->screen);
+        screen_ = std::make_unique<RenderTarget>();
+        screen_->resize(int(options_.screen.width), int(options_.screen.height));
+        director->setScreenTarget(screen_.get());
     }
 }
 
 World::~World() {
     Director::destroyInstance();
-    held_.reset();
+    screen_.reset();
     if (!writable_.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(writable_, ec);
@@ -87,48 +80,28 @@ double World::time() const { return Director::getInstance()->getTotalTime(); }
 // ---- input ----
 
 namespace {
+PlatformInput* input() { return Director::getInstance()->getPlatformInput(); }
 Vec2 toScreen(Vec2 design) { return Director::getInstance()->convertToUI(design); }
 }  // namespace
 
-void World::touchDown(Vec2 p) {
-    if (held_->finger) touchUp(p);
-    held_->finger = Touch::create(nextTouchId_++, toScreen(p));
-    dispatcher()->dispatchTouchBegan(held_->finger.get());
+void World::touchDown(Vec2 p, int finger) { input()->touchDown(finger, toScreen(p)); }
+void World::touchMove(Vec2 p, int finger) { input()->touchMove(finger, toScreen(p)); }
+void World::touchUp(Vec2 p, int finger) { input()->touchUp(finger, toScreen(p)); }
+void World::touchCancel(Vec2 p, int finger) { input()->touchCancel(finger, toScreen(p)); }
+
+void World::tap(Vec2 p, int finger) {
+    touchDown(p, finger);
+    touchUp(p, finger);
 }
 
-void World::touchMove(Vec2 p) {
-    if (!held_->finger) return;
-    held_->finger->moveTo(toScreen(p));
-    dispatcher()->dispatchTouchMoved(held_->finger.get());
-}
-
-void World::touchUp(Vec2 p) {
-    if (!held_->finger) return;
-    RefPtr<Touch> t = std::move(held_->finger);
-    t->moveTo(toScreen(p));
-    dispatcher()->dispatchTouchEnded(t.get());
-}
-
-void World::touchCancel(Vec2 p) {
-    if (!held_->finger) return;
-    RefPtr<Touch> t = std::move(held_->finger);
-    t->moveTo(toScreen(p));
-    dispatcher()->dispatchTouchCancelled(t.get());
-}
-
-void World::tap(Vec2 p) {
-    touchDown(p);
-    touchUp(p);
-}
-
-void World::drag(Vec2 from, Vec2 to, int steps) {
-    touchDown(from);
+void World::drag(Vec2 from, Vec2 to, int steps, int finger) {
+    touchDown(from, finger);
     for (int i = 1; i <= steps; ++i) {
         step();
         const float f = float(i) / float(steps);
-        touchMove(from + (to - from) * f);
+        touchMove(from + (to - from) * f, finger);
     }
-    touchUp(to);
+    touchUp(to, finger);
 }
 
 void World::tapScreen(Vec2 pixels) { tap(Director::getInstance()->convertToGL(pixels)); }
@@ -146,10 +119,9 @@ Vec2 World::worldCentreOf(const Node* node) {
 
 void World::tapNode(const Node* node) { tap(worldCentreOf(node)); }
 
-void World::pressBack() {
-    dispatcher()->dispatchKeyPressed(KeyCode::KEY_BACK);
-    dispatcher()->dispatchKeyReleased(KeyCode::KEY_BACK);
-}
+void World::pressBack() { input()->backKey(); }
+void World::enterBackground() { input()->enterBackground(); }
+void World::enterForeground() { input()->enterForeground(); }
 
 // ---- read back ----
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "base/SceneFactory.h"
-#include "game/support/fingers.h"
 #include "game/support/temp_assets.h"
 #include "scenes/activities/ActivityScene.h"
 #include "scenes/activities/kit/ItemGrid.h"
@@ -195,9 +194,8 @@ TEST_F(ActivityKit, TheHeldItemFollowsOnlyTheFingerThatPickedItUp) {
     probe->targets.makeReady(KitProbe::kItem);
     ASSERT_EQ(probe->nextTarget(), probe->item.get());
     EXPECT_EQ(probe->dropTargetFor(probe->item.get()), probe->zone.get());
-    vc_test::Finger first(1), second(2), third(3);
 
-    first.down(at(probe->item.get()));
+    world.touchDown(at(probe->item.get()), 1);
     ASSERT_TRUE(probe->held.isHeld(KitProbe::kItem));
     EXPECT_EQ(probe->nextTarget(), nullptr);
     EXPECT_TRUE(world.effectPlayed("move_sound.mp3"));
@@ -205,19 +203,19 @@ TEST_F(ActivityKit, TheHeldItemFollowsOnlyTheFingerThatPickedItUp) {
 
     // A second finger: it cannot take the item, move it onto the zone, or send it home.
     const Vec2 held = probe->item->getPosition();
-    second.down(at(probe->item.get()));
-    second.move(at(probe->zone.get()));
+    world.touchDown(at(probe->item.get()), 2);
+    world.touchMove(at(probe->zone.get()), 2);
     EXPECT_EQ(probe->item->getPosition(), held);
-    second.up(at(probe->zone.get()));
+    world.touchUp(at(probe->zone.get()), 2);
     EXPECT_TRUE(probe->held.isHeld(KitProbe::kItem));
     EXPECT_EQ(probe->drops, 0);
     EXPECT_EQ(wrongTaps(), 0);
 
     // The first finger carries it, in its parent's space, with the trail.
-    first.move(Vec2(300, 300));
+    world.touchMove(Vec2(300, 300), 1);
     EXPECT_EQ(at(probe->item.get()), Vec2(300, 300));
     EXPECT_EQ(probe->moveParticle->getPosition(), Vec2(300, 300));
-    first.up(Vec2(300, 300));
+    world.touchUp(Vec2(300, 300), 1);
     EXPECT_EQ(wrongTaps(), 1);
     EXPECT_FALSE(probe->held.isHeld());
     EXPECT_FALSE(probe->moveParticle->isActive());
@@ -226,11 +224,11 @@ TEST_F(ActivityKit, TheHeldItemFollowsOnlyTheFingerThatPickedItUp) {
     EXPECT_EQ(probe->item->getPosition(), probe->itemHome);
     EXPECT_EQ(probe->nextTarget(), probe->item.get());
 
-    third.down(at(probe->item.get()));
-    third.move(at(probe->zone.get()));
+    world.touchDown(at(probe->item.get()), 3);
+    world.touchMove(at(probe->zone.get()), 3);
     EXPECT_EQ(probe->drops, 1);
     EXPECT_FALSE(probe->held.isHeld());
-    third.up(at(probe->zone.get()));
+    world.touchUp(at(probe->zone.get()), 3);
     EXPECT_EQ(wrongTaps(), 1);
     EXPECT_EQ(probe->nextTarget(), nullptr);
 }

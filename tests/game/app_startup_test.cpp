@@ -137,13 +137,13 @@ TEST_F(AppStartup, BackgroundAndBackChangeNeitherTheSceneNorTheSettings) {
 
     int writes = 0;
     world->settings().setWriteObserver([&](const std::string&, const Settings::Value&) { ++writes; });
-    app->applicationDidEnterBackground();
+    world->enterBackground();
     EXPECT_FALSE(director->isAnimating());
     const double frozen = world->time();
     world->step(30);
     EXPECT_EQ(world->time(), frozen);
 
-    app->applicationWillEnterForeground();
+    world->enterForeground();
     EXPECT_TRUE(director->isAnimating());
     world->step(3);  // still before Policy hands over to Splash (0.4 s)
     EXPECT_GT(world->time(), frozen);

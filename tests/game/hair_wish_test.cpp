@@ -10,7 +10,6 @@
 #include "autoplay/SceneIdentity.h"
 #include "autoplay/activities/ActivityAutoplayer.h"
 #include "game/support/autoplay_support.h"
-#include "game/support/fingers.h"
 #include "game/support/flow_support.h"
 #include "host/InProcessHostApp.h"
 #include "scenes/activities/ActivityLauncher.h"
@@ -342,24 +341,23 @@ TEST_F(HairWish, ASecondFingerNeitherMovesNorDropsNorReturnsTheHeldNote) {
     playUntil(kNote0);
     stage::Node* note = node(kNote0);
     const Vec2 opening = World::worldCentreOf(this->opening());
-    vc_test::Finger first(101), second(102);
-    first.down(World::worldCentreOf(note));
+    world.touchDown(World::worldCentreOf(note), 1);
     world.step();
     const Vec2 held = note->getPosition();
 
     // The scene claims the second finger too, but the note is not its to carry.
-    second.down(Vec2(320, 200));
-    second.move(opening);
+    world.touchDown(Vec2(320, 200), 2);
+    world.touchMove(opening, 2);
     world.step();
     EXPECT_TRUE(note->isVisible());
-    second.up(opening);
+    world.touchUp(opening, 2);
     EXPECT_FALSE(world.effectPlayed("wrong_tap1.mp3"));
     EXPECT_EQ(scene->nextTarget(), nullptr) << "the note is still held";
     EXPECT_NEAR(note->getPosition().distance(held), 0, 10.5f) << "only its wobble moves it";
 
-    first.move(opening);
+    world.touchMove(opening, 1);
     EXPECT_FALSE(note->isVisible()) << "the first finger drops it into the purse";
-    first.up(opening);
+    world.touchUp(opening, 1);
     EXPECT_FALSE(world.effectPlayed("wrong_tap1.mp3"));
 }
 

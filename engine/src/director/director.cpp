@@ -5,6 +5,7 @@
 #include "stage/audio/audio_engine.h"
 #include "stage/core/scheduler.h"
 #include "stage/input/event_dispatcher.h"
+#include "stage/input/platform_input.h"
 #include "stage/io/file_utils.h"
 #include "stage/platform/log.h"
 #include "stage/platform/quit_request.h"
@@ -28,6 +29,7 @@ constexpr double kFadeSlack = 1e-6;
 struct Director::Impl {
     Scheduler scheduler;
     EventDispatcher dispatcher;
+    PlatformInput input;
     std::unique_ptr<Renderer> renderer;
     TextureCache textures;
 
@@ -226,6 +228,7 @@ void Director::drawScene(RenderTarget* target) {
 
 Scheduler* Director::getScheduler() const { return &impl_->scheduler; }
 EventDispatcher* Director::getEventDispatcher() const { return &impl_->dispatcher; }
+PlatformInput* Director::getPlatformInput() const { return &impl_->input; }
 TextureCache* Director::getTextureCache() const { return &impl_->textures; }
 
 Renderer* Director::getRenderer() const {

@@ -10,7 +10,8 @@ namespace vcdesktop {
 std::unique_ptr<CLI::App> desktopCommandLine(DesktopOptions& o) {
     auto app = vctool::makeCommandLine("velvetcrest-desktop",
                                        "velvetcrest-desktop: plays Velvetcrest in a window.\n\n"
-                                       "The mouse is the finger; Escape or Backspace is the back key.\n");
+                                       "The mouse is finger 0 (on a touch screen each finger is one more);\n"
+                                       "Escape or Backspace is the back key.\n");
     vcplay::addRunOptions(*app, o);
     app->add_option("--frames", o.frames, "quit after N frames (smoke runs)")
         ->type_name("N")

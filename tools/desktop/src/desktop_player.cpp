@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "finger_ids.h"
 #include "game_run.h"
 #include "host_stand_ins.h"
 #include "in_process_host.h"
@@ -25,17 +26,36 @@ int failWith(const std::string& message) {
 bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK; }
 
 // One SDL event → the game's input (through `input`, which records it). False on quit.
-// While the stand-in interstitial covers the window, a click is its own: its
-// close button closes it, and the game below feels nothing (a touch already
-// down still ends).
-bool handle(const SDL_Event& e, vcplay::InputDelivery& input, const HostStandIns& standIns) {
+// The mouse is finger 0, each finger on a touch screen one of its own.
+// While the stand-in interstitial covers the window, a click or touch is its
+// own: its close button closes it, and the game below feels nothing (a touch
+// already down still ends).
+bool handle(const SDL_Event& e, vcplay::InputDelivery& input, const HostStandIns& standIns, FingerIds& fingers) {
     stage::Director* director = stage::Director::getInstance();
     auto design = [&](int x, int y) { return director->convertToGL(stage::Vec2(float(x), float(y))); };
+    // SDL gives a finger's place as a fraction of the renderer's logical size, which is the screen's.
+    auto fingerAt = [&](const SDL_TouchFingerEvent& f) {
+        const stage::Size screen = director->getView()->getFrameSize();
+        return director->convertToGL(stage::Vec2(f.x * screen.width, f.y * screen.height));
+    };
     switch (e.type) {
         case SDL_QUIT:
             return false;
+        case SDL_FINGERDOWN:
+            if (vcplay::hostInterstitialShown()) {
+                if (standIns.hitsClose(fingerAt(e.tfinger))) input.closeAd();
+                break;
+            }
+            input.touchDown(fingerAt(e.tfinger), fingers.down(e.tfinger.fingerId));
+            break;
+        case SDL_FINGERMOTION:
+            if (auto finger = fingers.of(e.tfinger.fingerId)) input.touchMove(fingerAt(e.tfinger), *finger);
+            break;
+        case SDL_FINGERUP:
+            if (auto finger = fingers.up(e.tfinger.fingerId)) input.touchUp(fingerAt(e.tfinger), *finger);
+            break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button != SDL_BUTTON_LEFT) break;
+            if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
             if (vcplay::hostInterstitialShown()) {
                 if (standIns.hitsClose(design(e.button.x, e.button.y))) input.closeAd();
                 break;
@@ -43,10 +63,12 @@ bool handle(const SDL_Event& e, vcplay::InputDelivery& input, const HostStandIns
             input.touchDown(design(e.button.x, e.button.y));
             break;
         case SDL_MOUSEMOTION:
-            if (input.fingerDown()) input.touchMove(design(e.motion.x, e.motion.y));
+            if (e.motion.which != SDL_TOUCH_MOUSEID && input.isDown(FingerIds::kMouse))
+                input.touchMove(design(e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT) input.touchUp(design(e.button.x, e.button.y));
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                input.touchUp(design(e.button.x, e.button.y));
             break;
         case SDL_KEYDOWN:
             if (!e.key.repeat && isBackKey(e.key.keysym.sym)) input.pressBack();
@@ -77,6 +99,7 @@ int runDesktop(const DesktopOptions& o) {
         std::printf("window %d x %d: the %.0f x %.0f screen scaled down to fit the display\n", window.windowWidth(),
                     window.windowHeight(), o.screen.width, o.screen.height);
 
+    FingerIds fingers;
     HostStandIns standIns;
     if (!standIns.load())
         std::fprintf(stderr, "velvetcrest-desktop: the pack has no stand-in pictures; ads stay unseen\n");
@@ -93,7 +116,7 @@ int runDesktop(const DesktopOptions& o) {
     while (reason.empty()) {
         SDL_Event e;
         while (reason.empty() && SDL_PollEvent(&e))
-            if (!handle(e, run.input(), standIns)) reason = "the window was closed";
+            if (!handle(e, run.input(), standIns, fingers)) reason = "the window was closed";
         if (!reason.empty()) break;
         run.pollScenes();  // a touch may have changed the scene at once
         run.frame();

@@ -2,88 +2,79 @@
 
 #include "in_process_host.h"
 #include "stage/director/director.h"
-#include "stage/input/event_dispatcher.h"
+#include "stage/input/platform_input.h"
 #include "trace_sources.h"
 
 namespace vcplay {
 
 namespace {
 
-stage::EventDispatcher* dispatcher() { return stage::Director::getInstance()->getEventDispatcher(); }
+stage::PlatformInput* platform() { return stage::Director::getInstance()->getPlatformInput(); }
 stage::Vec2 toScreen(stage::Vec2 design) { return stage::Director::getInstance()->convertToUI(design); }
 
 }  // namespace
 
-void InputDelivery::report(InputKind kind, stage::Vec2 p) {
+void InputDelivery::report(InputKind kind, stage::Vec2 p, int finger) {
     const std::uint64_t frame = stage::Director::getInstance()->getFrameCount();
     const bool atNoPoint = kind == InputKind::Back || kind == InputKind::CloseAd;
-    if (recording_) recording_->events.push_back({frame, kind, atNoPoint ? stage::Vec2() : p});
+    if (recording_) recording_->events.push_back({frame, kind, atNoPoint ? stage::Vec2() : p, finger});
     if (!trace_) return;
-    if (atNoPoint)
+    if (atNoPoint) {
         trace_->write("input", {{"kind", std::string(inputKindName(kind))}});
-    else
-        trace_->write("input", {{"kind", std::string(inputKindName(kind))}, {"x", double(p.x)}, {"y", double(p.y)}});
+        return;
+    }
+    std::vector<TraceField> fields{{"kind", std::string(inputKindName(kind))}, {"x", double(p.x)}, {"y", double(p.y)}};
+    if (finger != 0) fields.push_back({"finger", (long long)finger});
+    trace_->write("input", fields);
 }
 
-void InputDelivery::touchDown(stage::Vec2 p) {
-    if (touch_) touchUp(p);  // one finger: a new touch ends the one still down
-    report(InputKind::TouchDown, p);
-    touch_ = stage::Touch::create(nextId_++, toScreen(p));
-    dispatcher()->dispatchTouchBegan(touch_.get());
+void InputDelivery::touch(InputKind kind, stage::Vec2 p, int finger) {
+    if (kind == InputKind::TouchDown) {
+        // A down of a finger still down ends that touch first, as the engine does: reported as its own up.
+        if (platform()->isDown(finger)) touch(InputKind::TouchUp, p, finger);
+    } else if (!platform()->isDown(finger)) {
+        return;
+    }
+    report(kind, p, finger);
+    const stage::Vec2 pixels = toScreen(p);
+    switch (kind) {
+        case InputKind::TouchDown:
+            platform()->touchDown(finger, pixels);
+            break;
+        case InputKind::TouchMove:
+            platform()->touchMove(finger, pixels);
+            break;
+        case InputKind::TouchUp:
+            platform()->touchUp(finger, pixels);
+            break;
+        default:
+            platform()->touchCancel(finger, pixels);
+            break;
+    }
 }
 
-void InputDelivery::touchMove(stage::Vec2 p) {
-    if (!touch_) return;
-    report(InputKind::TouchMove, p);
-    touch_->moveTo(toScreen(p));
-    dispatcher()->dispatchTouchMoved(touch_.get());
-}
-
-void InputDelivery::touchUp(stage::Vec2 p) { endTouch(InputKind::TouchUp, p); }
-
-void InputDelivery::touchCancel(stage::Vec2 p) { endTouch(InputKind::TouchCancel, p); }
-
-void InputDelivery::endTouch(InputKind kind, stage::Vec2 p) {
-    if (!touch_) return;
-    report(kind, p);
-    stage::RefPtr<stage::Touch> t = std::move(touch_);  // the finger is up before the listeners run
-    t->moveTo(toScreen(p));
-    if (kind == InputKind::TouchCancel)
-        dispatcher()->dispatchTouchCancelled(t.get());
-    else
-        dispatcher()->dispatchTouchEnded(t.get());
-}
+bool InputDelivery::isDown(int finger) const { return platform()->isDown(finger); }
 
 void InputDelivery::pressBack() {
-    report(InputKind::Back, {});
-    dispatcher()->dispatchKeyPressed(stage::KeyCode::KEY_BACK);
-    dispatcher()->dispatchKeyReleased(stage::KeyCode::KEY_BACK);
+    report(InputKind::Back, {}, 0);
+    platform()->backKey();
 }
 
 void InputDelivery::closeAd() {
-    report(InputKind::CloseAd, {});
+    report(InputKind::CloseAd, {}, 0);
     closeHostInterstitial();
 }
 
 void InputDelivery::deliver(const InputEvent& e) {
     switch (e.kind) {
-        case InputKind::TouchDown:
-            touchDown(e.at);
-            break;
-        case InputKind::TouchMove:
-            touchMove(e.at);
-            break;
-        case InputKind::TouchUp:
-            touchUp(e.at);
-            break;
-        case InputKind::TouchCancel:
-            touchCancel(e.at);
-            break;
         case InputKind::Back:
             pressBack();
             break;
         case InputKind::CloseAd:
             closeAd();
+            break;
+        default:
+            touch(e.kind, e.at, e.finger);
             break;
     }
 }

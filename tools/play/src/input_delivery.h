@@ -1,17 +1,16 @@
 #pragma once
-// Delivers input to the game as the platform does (one finger, design units
-// converted to screen pixels, the back key pressed and released), and
-// reports every delivered event to the trace and, when asked, to a script
-// being recorded. The autoplayers and the desktop window both go through it,
-// so a recording replays through the same path.
+// Delivers input to the game through the engine's one entry point
+// (stage::PlatformInput): touches by finger, in design units converted to
+// screen pixels, the back key, and reports every delivered event to the trace
+// and, when asked, to a script being recorded. The autoplayers (finger 0),
+// scripts and the desktop window all go through it, so a recording replays
+// through the same path.
 
 #include <optional>
 #include <string>
 
 #include "autoplay/AutoplayInput.h"
 #include "input_script.h"
-#include "stage/core/ref.h"
-#include "stage/input/touch.h"
 
 namespace vcplay {
 
@@ -21,10 +20,14 @@ class InputDelivery : public AutoplayInput {
 public:
     explicit InputDelivery(TraceSources* trace = nullptr) : trace_(trace) {}
 
-    void touchDown(stage::Vec2 p) override;
-    void touchMove(stage::Vec2 p) override;
-    void touchUp(stage::Vec2 p) override;
-    void touchCancel(stage::Vec2 p);
+    // Finger 0 (the autoplayers'), and any finger.
+    void touchDown(stage::Vec2 p) override { touchDown(p, 0); }
+    void touchMove(stage::Vec2 p) override { touchMove(p, 0); }
+    void touchUp(stage::Vec2 p) override { touchUp(p, 0); }
+    void touchDown(stage::Vec2 p, int finger) { touch(InputKind::TouchDown, p, finger); }
+    void touchMove(stage::Vec2 p, int finger) { touch(InputKind::TouchMove, p, finger); }
+    void touchUp(stage::Vec2 p, int finger) { touch(InputKind::TouchUp, p, finger); }
+    void touchCancel(stage::Vec2 p, int finger = 0) { touch(InputKind::TouchCancel, p, finger); }
     void pressBack() override;
     // A person closes the host's interstitial (the desktop's stand-in).
     void closeAd();
@@ -36,15 +39,14 @@ public:
     // What was recorded so far; its endFrame is the frames run until now.
     InputScript recording() const;
 
-    bool fingerDown() const { return bool(touch_); }
+    bool isDown(int finger = 0) const;
 
 private:
-    void report(InputKind kind, stage::Vec2 p);
-    // Lifts the finger that is down: `kind` is TouchUp or TouchCancel.
-    void endTouch(InputKind kind, stage::Vec2 p);
+    // A touch event; a move, up or cancel of a finger that is not down is
+    // neither delivered nor reported.
+    void touch(InputKind kind, stage::Vec2 p, int finger);
+    void report(InputKind kind, stage::Vec2 p, int finger);
     TraceSources* trace_;
-    stage::RefPtr<stage::Touch> touch_;
-    int nextId_ = 1;
     std::optional<InputScript> recording_;
 };
 

@@ -24,6 +24,7 @@
 namespace stage {
 
 class EventDispatcher;
+class PlatformInput;
 class Renderer;
 struct RenderTarget;
 class Scene;
@@ -81,6 +82,8 @@ public:
 
     Scheduler* getScheduler() const;
     EventDispatcher* getEventDispatcher() const;
+    // Where the platform's touches, back key and life-cycle events come in (input/platform_input.h).
+    PlatformInput* getPlatformInput() const;
     Renderer* getRenderer() const;
     TextureCache* getTextureCache() const;
 

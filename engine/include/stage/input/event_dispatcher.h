@@ -41,7 +41,8 @@ public:
     void setTouchesEnabled(bool on);
     bool areTouchesEnabled() const;
 
-    // Entry points of the platform (screen pixels) — the director refuses them during a fade.
+    // Delivery to the listeners, refused during a fade. The platform's input
+    // comes in through PlatformInput (input/platform_input.h), which calls these.
     void dispatchTouchBegan(Touch* touch);
     void dispatchTouchMoved(Touch* touch);
     void dispatchTouchEnded(Touch* touch);

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "input_script.h"
+#include "trace_sources.h"
+#include "trace_writer.h"
 #include "stage/director/director.h"
 #include "stage/input/event_dispatcher.h"
 #include "stage/input/event_listener.h"
@@ -76,7 +78,7 @@ TEST(InputDelivery, TouchesArriveAtTheirDesignPointOnAnyScreenAndAreRecordedWith
     }
 }
 
-TEST(InputDelivery, OneFingerANewTouchEndsTheOneStillDownAndStrayMovesAreDropped) {
+TEST(InputDelivery, ADownOfAFingerStillDownEndsItsTouchFirstAndStrayMovesAreDropped) {
     stage::testing::World world;
     Seen seen;
     listen(seen);
@@ -89,5 +91,45 @@ TEST(InputDelivery, OneFingerANewTouchEndsTheOneStillDownAndStrayMovesAreDropped
     std::string kinds;
     for (auto& [k, p] : seen.touches) kinds += k;
     EXPECT_EQ(kinds, "dudu");
-    EXPECT_FALSE(input.fingerDown());
+    EXPECT_FALSE(input.isDown());
+}
+
+TEST(InputDelivery, FingersAreDeliveredTracedAndRecordedEachAsItsOwn) {
+    stage::testing::World world;
+    std::vector<std::pair<int, char>> seen;  // finger id, phase
+    stage::Director::getInstance()->runWithScene(stage::Scene::create());
+    auto* l = stage::EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&](stage::Touch* t, stage::Event*) {
+        seen.push_back({t->getId(), 'd'});
+        return true;
+    };
+    l->onTouchMoved = [&](stage::Touch* t, stage::Event*) { seen.push_back({t->getId(), 'm'}); };
+    l->onTouchEnded = [&](stage::Touch* t, stage::Event*) { seen.push_back({t->getId(), 'u'}); };
+    stage::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(l, 1);
+
+    std::string lines;
+    vcplay::TraceWriter writer;
+    writer.captureToString(&lines);
+    vcplay::TraceSources trace(writer, false);
+    vcplay::InputDelivery input(&trace);
+    input.startRecording({});
+    input.touchDown({10, 10});
+    input.touchDown({20, 20}, 4);
+    input.touchMove({21, 21}, 4);
+    input.touchMove({11, 11}, 3);  // finger 3 is not down: nothing
+    input.touchUp({11, 11});
+    EXPECT_TRUE(input.isDown(4));
+    EXPECT_FALSE(input.isDown(0));
+    input.touchUp({22, 22}, 4);
+
+    EXPECT_EQ(seen, (std::vector<std::pair<int, char>>{{0, 'd'}, {4, 'd'}, {4, 'm'}, {0, 'u'}, {4, 'u'}}));
+    using vcplay::InputKind;
+    EXPECT_EQ(input.recording().events, (std::vector<vcplay::InputEvent>{{0, InputKind::TouchDown, {10, 10}, 0},
+                                                                         {0, InputKind::TouchDown, {20, 20}, 4},
+                                                                         {0, InputKind::TouchMove, {21, 21}, 4},
+                                                                         {0, InputKind::TouchUp, {11, 11}, 0},
+                                                                         {0, InputKind::TouchUp, {22, 22}, 4}}));
+    // Finger 0's lines are as they always were; another finger's say which it is.
+    EXPECT_NE(lines.find(R"("event":"input","kind":"down","x":10,"y":10})"), std::string::npos) << lines;
+    EXPECT_NE(lines.find(R"("event":"input","kind":"move","x":21,"y":21,"finger":4})"), std::string::npos) << lines;
 }

@@ -35,6 +35,20 @@ TEST(InputScript, ExpandsTapsDragsAndSequencesIntoFramedPrimitives) {
     EXPECT_EQ(e, want);
 }
 
+TEST(InputScript, AFingerNumbersEveryEventItsEntryExpandsInto) {
+    auto e = eventsOf(R"({"frame": 1, "down": [1, 1], "finger": 0},
+                         {"frame": 2, "drag": {"from": [0, 0], "to": [4, 4], "frames": 2}, "finger": 3},
+                         {"frame": 2, "tap": [9, 9], "finger": 99},
+                         {"frame": 3, "up": [1, 1]})");
+    std::vector<InputEvent> want = {
+        {1, InputKind::TouchDown, {1, 1}, 0},  {2, InputKind::TouchDown, {0, 0}, 3},
+        {2, InputKind::TouchDown, {9, 9}, 99}, {2, InputKind::TouchUp, {9, 9}, 99},
+        {3, InputKind::TouchMove, {2, 2}, 3},  {3, InputKind::TouchUp, {1, 1}, 0},
+        {4, InputKind::TouchMove, {4, 4}, 3},  {4, InputKind::TouchUp, {4, 4}, 3},
+    };
+    EXPECT_EQ(e, want);
+}
+
 TEST(InputScript, SortsByFrameKeepingTheOrderWithinAFrame) {
     // A drag's later moves land after a tap given further down the list, but
     // events of one frame stay in the order written.
@@ -109,6 +123,11 @@ TEST(InputScript, RejectsMalformedScriptsWithAReason) {
         {R"({"events": [], "bannerDelay": "soon"})", "\"bannerDelay\""},
         {R"({"events": [{"frame": 1, "closeAd": false}]})", "\"closeAd\" must be true"},
         {R"({"events": [], "events": []})", "line 1"},
+        {R"({"events": [{"frame": 1, "tap": [1, 2], "finger": -1}]})",
+         "\"finger\" must be a whole number from 0 to 99"},
+        {R"({"events": [{"frame": 1, "tap": [1, 2], "finger": 100}]})", "\"finger\""},
+        {R"({"events": [{"frame": 1, "tap": [1, 2], "finger": 1.5}]})", "\"finger\""},
+        {R"({"events": [{"frame": 1, "back": true, "finger": 1}]})", "\"back\" has no finger"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -131,7 +150,9 @@ TEST(InputScript, SerializedRecordingsReadBackToTheSameEventsAndSetup) {
         {0, InputKind::TouchDown, {320.0f / 1.125f, 0.1f}},
         {3, InputKind::TouchMove, {1e-7f, 959.99994f}},
         {3, InputKind::TouchUp, {-4.5f, 1234.5678f}},
+        {3, InputKind::TouchDown, {7, 8}, 2},
         {4, InputKind::TouchCancel, {1, 2}},
+        {4, InputKind::TouchUp, {7, 8}, 2},
         {90, InputKind::Back, {}},
         {91, InputKind::CloseAd, {}},
     };

@@ -69,6 +69,17 @@ std::uint64_t readFrame(json_t* event, std::size_t index, int frameRate) {
     fail(index, "needs \"frame\" or \"time\"");
 }
 
+// Fingers are told apart by number; a script's are few.
+constexpr json_int_t kMaxScriptFinger = 99;
+
+int readFinger(json_t* event, std::size_t index) {
+    json_t* finger = json_object_get(event, "finger");
+    if (!finger) return 0;
+    if (!json_is_integer(finger) || json_integer_value(finger) < 0 || json_integer_value(finger) > kMaxScriptFinger)
+        fail(index, "\"finger\" must be a whole number from 0 to " + std::to_string(kMaxScriptFinger));
+    return int(json_integer_value(finger));
+}
+
 int readSteps(json_t* value, std::size_t index, const char* key, int fallback) {
     if (!value) return fallback;
     if (!json_is_integer(value) || json_integer_value(value) < 1 || json_integer_value(value) > 100000)
@@ -93,10 +104,13 @@ void expandEvent(json_t* event, std::size_t index, int frameRate, std::vector<In
     json_t* value;
     json_object_foreach(event, key, value) {
         std::string k = key;
-        if (k != "frame" && k != "time" && k != kind) fail(index, "unknown member \"" + k + "\"");
+        if (k != "frame" && k != "time" && k != "finger" && k != kind) fail(index, "unknown member \"" + k + "\"");
     }
     json_t* body = json_object_get(event, kind);
     std::string k = kind;
+    if ((k == "back" || k == "closeAd") && json_object_get(event, "finger")) fail(index, "\"" + k + "\" has no finger");
+    const int finger = readFinger(event, index);
+    const std::size_t first = out.size();
 
     if (k == "tap") {
         stage::Vec2 p = readPoint(body, index, "tap");
@@ -137,6 +151,7 @@ void expandEvent(json_t* event, std::size_t index, int frameRate, std::vector<In
                                         : InputKind::TouchCancel;
         out.push_back({f, kind2, readPoint(body, index, kind)});
     }
+    for (std::size_t i = first; i < out.size(); ++i) out[i].finger = finger;
 }
 
 }  // namespace
@@ -261,6 +276,7 @@ std::string serializeInputScript(const InputScript& script) {
             json_object_set_new(item, inputKindName(e.kind), json_true());
         else
             json_object_set_new(item, inputKindName(e.kind), json_pack("[ff]", double(e.at.x), double(e.at.y)));
+        if (e.finger != 0) json_object_set_new(item, "finger", json_integer(e.finger));
         json_array_append_new(events, item);
     }
     // One event per line keeps recordings readable and diffable.

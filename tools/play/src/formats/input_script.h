@@ -24,6 +24,7 @@ struct InputEvent {
     std::uint64_t frame = 0;
     InputKind kind = InputKind::TouchDown;
     stage::Vec2 at;  // design units; unused for Back and CloseAd
+    int finger = 0;  // which finger a touch event is; 0 for Back and CloseAd
 
     bool operator==(const InputEvent&) const = default;
 };
@@ -52,8 +53,8 @@ struct InputScript {
 std::optional<InputScript> parseInputScript(const std::string& text, std::string& error);
 std::optional<InputScript> loadInputScript(const std::string& path, std::string& error);
 
-// Writes primitive events only ("down"/"move"/"up"/"cancel"/"back"/"closeAd" with "frame"),
-// with coordinates that read back to the same floats.
+// Writes primitive events only ("down"/"move"/"up"/"cancel"/"back"/"closeAd" with "frame",
+// and "finger" when it is not 0), with coordinates that read back to the same floats.
 std::string serializeInputScript(const InputScript& script);
 // serializeInputScript into the file `path`; false with `error` set.
 bool saveInputScript(const InputScript& script, const std::string& path, std::string& error);

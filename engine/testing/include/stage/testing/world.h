@@ -2,8 +2,10 @@
 // The test harness: a fresh engine with a chosen screen size and a temporary
 // writable folder; steps time; injects input; reads back what the game did.
 //
-// Input is given in design units unless a name says "Screen". A touch is
-// delivered through the director like the platform's (refused during a fade).
+// Input is given in design units unless a name says "Screen", and goes in
+// through the engine's PlatformInput as a platform's does: touches by finger
+// (0 unless given; refused during a fade), the back key, background and
+// foreground.
 
 #include <memory>
 #include <string>
@@ -14,6 +16,10 @@
 #include "stage/scene/node.h"
 #include "stage/scene/scene.h"
 #include "stage/storage/settings.h"
+
+namespace stage {
+class RenderTarget;
+}
 
 namespace stage::testing {
 
@@ -39,13 +45,13 @@ public:
     double frame() const { return options_.frame; }
 
     // --- input (design units) ---
-    void tap(Vec2 p);
-    void touchDown(Vec2 p);
-    void touchMove(Vec2 p);
-    void touchUp(Vec2 p);
-    void touchCancel(Vec2 p);
+    void tap(Vec2 p, int finger = 0);
+    void touchDown(Vec2 p, int finger = 0);
+    void touchMove(Vec2 p, int finger = 0);
+    void touchUp(Vec2 p, int finger = 0);
+    void touchCancel(Vec2 p, int finger = 0);
     // Down at `from`, `steps` moves to `to` one frame apart, then up.
-    void drag(Vec2 from, Vec2 to, int steps = 10);
+    void drag(Vec2 from, Vec2 to, int steps = 10, int finger = 0);
     void tapScreen(Vec2 pixels);
     // Where a node's anchor point lies in world (design) space.
     static Vec2 worldPositionOf(const Node* node);
@@ -53,6 +59,8 @@ public:
     static Vec2 worldCentreOf(const Node* node);
     void tapNode(const Node* node);
     void pressBack();
+    void enterBackground();
+    void enterForeground();
 
     // --- read back ---
     Scene* scene() const;
@@ -79,9 +87,7 @@ public:
 private:
     WorldOptions options_;
     std::string writable_;
-    int nextTouchId_ = 1;
-    struct Held;  // the finger that is down, the screen target
-    std::unique_ptr<Held> held_;
+    std::unique_ptr<RenderTarget> screen_;  // drawn into when the options attach a screen
 };
 
 // Finds a node by a path of names below `root` ("a/b/c"); null when absent.
