@@ -338,7 +338,7 @@ void Crown::hammerDone() {
     const ToolStage& s = kHammerStage;
     startToolStage(kHammer, s.animation);
     runStage({
-        {s.loopStart, [this, &s] { playEffect(s.loop, true); }},
+        {s.loopStart, [this, loop = s.loop] { playEffect(loop, true); }},
         {s.loopTime, [this] { stopAllEffect(); }},
         {s.rest, [this] { endToolStage(kHammer, kDrill); }},
     });
@@ -348,7 +348,7 @@ void Crown::drillDone() {
     const ToolStage& s = kDrillStage;
     startToolStage(kDrill, s.animation);
     runStage({
-        {s.loopStart, [this, &s] { playEffect(s.loop, true); }},
+        {s.loopStart, [this, loop = s.loop] { playEffect(loop, true); }},
         {s.loopTime, [this] { stopAllEffect(); }},
         {s.rest, [this] { endToolStage(kDrill, kDuster); }},
     });
