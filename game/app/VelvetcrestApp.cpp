@@ -2,6 +2,7 @@
 
 #include "host/Promotion.h"
 #include "scenes/flow/Policy.h"
+#include "stage/audio/audio_engine.h"
 #include "stage/director/director.h"
 #include "stage/director/view.h"
 #include "stage/io/file_utils.h"
@@ -41,6 +42,17 @@ bool VelvetcrestApp::applicationDidFinishLaunching() {
     return true;
 }
 
-void VelvetcrestApp::applicationDidEnterBackground() { stage::Director::getInstance()->stopAnimation(); }
+// A phone game must not play on behind another app: the sound pauses with the frames.
+void VelvetcrestApp::applicationDidEnterBackground() {
+    stage::Director::getInstance()->stopAnimation();
+    stage::AudioEngine* audio = stage::AudioEngine::getInstance();
+    audio->pauseBackgroundMusic();
+    audio->pauseAllEffects();
+}
 
-void VelvetcrestApp::applicationWillEnterForeground() { stage::Director::getInstance()->startAnimation(); }
+void VelvetcrestApp::applicationWillEnterForeground() {
+    stage::AudioEngine* audio = stage::AudioEngine::getInstance();
+    audio->resumeBackgroundMusic();
+    audio->resumeAllEffects();
+    stage::Director::getInstance()->startAnimation();
+}

@@ -16,7 +16,8 @@ public:
     void initSurfaceAttributes() override;
     // Configures the view and the search paths and runs the first scene, Policy.
     bool applicationDidFinishLaunching() override;
-    // Only the frame loop stops and starts: sound and state are left alone.
+    // The frame loop stops and starts, and with it the music and every effect
+    // that plays; the scene and the stored settings are left alone.
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 

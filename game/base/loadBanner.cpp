@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "host/BannerSizeReport.h"
 #include "host/NDKHelper.h"
 #include "host/SendMessageWithParams.h"
 #include "stage/core/objects.h"
@@ -60,6 +61,15 @@ void loadBanner::setSceneScale(stage::Layer* layer) {
     // The product is a whole number of screen pixels; rounding keeps float error from dropping a pixel.
     const int height = int(std::lround(viewScaleY * director->getWinSizeInPixels().height));
     if (height <= 0) return;
+    if (!BannerHeightFits(adData, height)) {
+        // A stored height from another screen, or a damaged settings file.
+        stage::logWarning(
+            "loadBanner: a banner %d pixels high does not fit a window %d high; the scene is not "
+            "squeezed",
+            adData, height);
+        layer->setScaleY(1.0f);
+        return;
+    }
     const float scale = 1.0f - float(adData) / float(height);
     stage::log("ad size form java %f", double(adData));
     stage::log("device scene height %d", height);

@@ -6,6 +6,7 @@
 #include "host/BannerSizeReport.h"
 #include "stage/action/actions.h"
 #include "stage/core/objects.h"
+#include "stage/director/director.h"
 #include "stage/platform/log.h"
 
 namespace {
@@ -65,9 +66,16 @@ void NDKHelper::HandleMessage(json_t* methodName, json_t* methodParams) {
         }
         stage::Node* target = entry.getTarget();
         if (!target) {
-            // Its scene is gone (the group was not cleared in time): never call it.
+            // Its scene is gone (the group was not cleared in time): never call
+            // it; a later entry of the name may still take the reply.
+            stage::log("NDKHelper: \"%s\" for a target that has gone: that entry is dropped", name);
             RemoveAtIndex(i);
             continue;
+        }
+        if (target->getScene() != stage::Director::getInstance()->getRunningScene()) {
+            // Its scene fades out (or is no longer shown): it must not act on the scene coming in.
+            stage::log("NDKHelper: \"%s\" dropped: its target's scene is leaving", name);
+            return;
         }
         stage::RefPtr<stage::Ref> data = GetObjectFromJson(methodParams);
         SEL_CallFuncND selector = entry.getSelector();

@@ -37,6 +37,10 @@ public:
     void pauseEffect(unsigned id) override { log_->calls.push_back("pause " + std::to_string(id)); }
     void resumeEffect(unsigned id) override { log_->calls.push_back("resume " + std::to_string(id)); }
     void stopEffect(unsigned id) override { log_->calls.push_back("stop " + std::to_string(id)); }
+    void pauseBackgroundMusic() override { log_->calls.push_back("pause music"); }
+    void resumeBackgroundMusic() override { log_->calls.push_back("resume music"); }
+    void pauseAllEffects() override { log_->calls.push_back("pause all"); }
+    void resumeAllEffects() override { log_->calls.push_back("resume all"); }
 
 private:
     Log* log_;
@@ -164,6 +168,28 @@ TEST_F(AudioTest, TheBackendGetsFullPathsAndItsOwnIds) {
     };
     EXPECT_EQ(seen.calls, expected);
     EXPECT_EQ(world.audio().size(), 11u);  // the recorder still has every call
+    audio()->setBackend(nullptr);
+}
+
+TEST_F(AudioTest, ATripToTheBackgroundPausesAndResumesThroughTheBackend) {
+    FakeBackend::Log seen;
+    audio()->setBackend(std::make_unique<FakeBackend>(&seen));
+    seen.calls.clear();
+    world.clearAudio();
+    audio()->playBackgroundMusic("music.mp3", true);
+    audio()->pauseBackgroundMusic();
+    audio()->pauseAllEffects();
+    audio()->resumeBackgroundMusic();
+    audio()->resumeAllEffects();
+    const std::vector<std::string> reached{"music " + pack / "music.mp3 loop", "pause music", "pause all",
+                                           "resume music", "resume all"};
+    EXPECT_EQ(seen.calls, reached);
+    std::vector<std::string> recorded;
+    for (const AudioEvent& e : world.audio()) recorded.push_back(e.call);
+    const std::vector<std::string> calls{"playBackgroundMusic", "pauseBackgroundMusic", "pauseAllEffects",
+                                         "resumeBackgroundMusic", "resumeAllEffects"};
+    EXPECT_EQ(recorded, calls);
+    EXPECT_TRUE(audio()->isBackgroundMusicPlaying());  // paused is not stopped
     audio()->setBackend(nullptr);
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/StartHook.h"
 #include "scenes/flow/Policy.h"
+#include "stage/audio/audio_engine.h"
 #include "stage/director/application.h"
 #include "stage/director/director.h"
 #include "stage/director/view.h"
@@ -125,6 +126,27 @@ TEST_F(AppStartup, LaunchWithoutAViewMakesOneCalledThisGame) {
     EXPECT_EQ(director->getView()->getTitle(), "thisGame");
     EXPECT_EQ(director->getView()->getDesignResolutionSize(), stage::Size(640, 960));
     EXPECT_NE(director->getRunningScene(), nullptr);
+}
+
+// Calls on the audio engine since the last clear, by name.
+std::vector<std::string> audioCalls(const stage::testing::World& world) {
+    std::vector<std::string> calls;
+    for (const stage::AudioEvent& e : world.audio()) calls.push_back(e.call);
+    return calls;
+}
+
+TEST_F(AppStartup, BackgroundSilencesTheGameAndForegroundBringsItsSoundBack) {
+    stage::Application* app = start();
+    app->applicationDidFinishLaunching();
+    world->step();
+    world->clearAudio();
+    world->enterBackground();
+    EXPECT_EQ(audioCalls(*world), (std::vector<std::string>{"pauseBackgroundMusic", "pauseAllEffects"}));
+    world->clearAudio();
+    world->enterBackground();  // a second one in a row is no trip
+    EXPECT_TRUE(audioCalls(*world).empty());
+    world->enterForeground();
+    EXPECT_EQ(audioCalls(*world), (std::vector<std::string>{"resumeBackgroundMusic", "resumeAllEffects"}));
 }
 
 TEST_F(AppStartup, BackgroundAndBackChangeNeitherTheSceneNorTheSettings) {

@@ -153,7 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BannerCase{"bannerRequested", 960, false, true, 100, 1.0f, false, true, {"loadAdMobBanner"}},
                       BannerCase{"hundredOfThousandPixels", 1000, true, false, 100, 0.9f, true, false, {"showAd"}},
                       BannerCase{"hundredOfDesignHeight", 960, true, true, 96, 0.9f, true, false, {"showAd"}},
-                      BannerCase{"heightZero", 1000, true, true, 0, 1.0f, true, false, {"showAd"}}),
+                      BannerCase{"heightZero", 1000, true, true, 0, 1.0f, true, false, {"showAd"}},
+                      // A stored height that does not fit (another screen's, a damaged file) squeezes nothing.
+                      BannerCase{"storedBeyondHalf", 1000, true, true, 501, 1.0f, false, false, {"showAd"}},
+                      BannerCase{"storedNegative", 1000, true, true, -50, 1.0f, false, false, {"showAd"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

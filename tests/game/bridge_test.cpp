@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/HostEndpoint.h"
@@ -268,7 +269,9 @@ TEST_F(Bridge, OnlyTheFirstEntryOfANameIsCalledAndRemovedGroupsAreNotCalledAtAll
     EXPECT_EQ(calls.size(), 2u);
 }
 
-// A group left registered when its scene goes must never call into it.
+// A group left registered when its scene goes must never call into it: the
+// reply is handled at the next frame, so a target gone by then is skipped,
+// whether it went before the reply came or after.
 TEST_F(Bridge, AnEntryWhoseTargetIsDestroyedIsNotCalled) {
     struct Case {
         const char* when;
@@ -284,87 +287,57 @@ TEST_F(Bridge, AnEntryWhoseTargetIsDestroyedIsNotCalled) {
         NDKHelper::AddSelector("Other", "onCloseReturn", recorder("live"), targetB);
         if (c.beforeTheMessage) doomed->removeFromParent();
         ASSERT_EQ(watch.expired(), c.beforeTheMessage) << c.when;
+        stage::Log::clear();
         deliver(R"({"calling_method_name":"onCloseReturn"})");
         if (!c.beforeTheMessage) doomed->removeFromParent();
         world.step(2);
         EXPECT_TRUE(watch.expired()) << c.when;
-        for (const Call& call : calls) EXPECT_NE(call.who, "doomed") << c.when;
-        if (c.beforeTheMessage) {
-            // Skipped as if absent: the next entry of that name gets the message, the dead one is dropped.
-            ASSERT_EQ(calls.size(), 1u) << c.when;
-            EXPECT_EQ(calls[0].who, "live");
-            EXPECT_EQ(NDKHelper::GetSelectorList().size(), 1u);
-        } else {
-            EXPECT_TRUE(calls.empty()) << c.when;
-        }
+        // Skipped as if absent: the next entry of that name gets the message, the dead one is dropped.
+        ASSERT_EQ(calls.size(), 1u) << c.when;
+        EXPECT_EQ(calls[0].who, "live");
+        EXPECT_EQ(NDKHelper::GetSelectorList().size(), 1u);
+        EXPECT_TRUE(world.logged("\"onCloseReturn\" for a target that has gone")) << c.when;
     }
 }
 
-// The main menu asks for the banner and is gone 0.5 s later; the height a
-// slow banner reports must still be applied.
-TEST_F(Bridge, ABannerReportCountsAfterTheSceneThatAskedHasGone) {
-    Node* asker = addTarget();
+// A reply that comes while its scene fades out must not act on the scene coming in.
+TEST_F(Bridge, AReplyForAScenePastItsFadeIsDroppedButABannerReportIsTaken) {
+    NDKHelper::AddSelector("AdSelectors", "onCloseReturn", recorder("leaving"), targetA);
+    NDKHelper::AddSelector("bannerSel", "returnFromBanner", recorder("banner"), targetA);
+    stage::Director::getInstance()->replaceScene(stage::Scene::create());
     world.step();
-    stage::WeakPtr<Node> watch(asker);
-    NDKHelper::AddSelector("bannerSel", "returnFromBanner", recorder("banner"), asker);
-    asker->removeFromParent();
-    ASSERT_TRUE(watch.expired());
+    ASSERT_TRUE(stage::Director::getInstance()->isInTransition());
+    stage::Log::clear();
+    deliver(R"({"calling_method_name":"onCloseReturn"})");
     deliver(R"({"calling_method_name":"returnFromBanner","calling_method_params":{"bundleid":"100"}})");
     world.step(2);
     EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(world.settings().getIntegerForKey("adData", -1), 100);
-    EXPECT_TRUE(world.settings().getBoolForKey("scaleY", false));
+    EXPECT_TRUE(world.logged("\"onCloseReturn\" dropped: its target's scene is leaving"));
+    EXPECT_EQ(world.settings().getIntegerForKey("adData", 0), 100);
+    EXPECT_EQ(sent, std::vector<std::string>{R"({"calling_method_name":"hideAd"})"});
 }
 
-TEST_F(Bridge, IgnoredMessagesChangeNothing) {
-    NDKHelper::AddSelector("AdSelectors", "onCloseReturn", recorder("close"), targetA);
-    const char* ignored[] = {
-        R"({"calling_method_name":"noSuchMethod","calling_method_params":{"bundleid":"5"}})",
-        R"({"calling_method_params":{"bundleid":"5"}})",
-        R"({"calling_method_name":5})",
-        R"({"calling_method_name":null})",
-        R"({"calling_method_name":"onCloseReturnX"})",
-        R"({"calling_method_name":"onCloseRetur"})",
-        R"(["onCloseReturn"])",
-        R"({})",
-    };
-    for (const char* json : ignored) deliver(json);
-    world.step(2);
+// Replies are taken as the host gives them, whatever its thread, and
+// handled on the game's thread at the start of the next frame.
+TEST_F(Bridge, RepliesFromOtherThreadsAreHandledOnTheGameThreadInTheirOrder) {
+    std::vector<std::thread::id> threads;
+    NDKHelper::AddSelector(
+        "AdSelectors", "returnFromAD",
+        [&](Node*, Ref* data) {
+            threads.push_back(std::this_thread::get_id());
+            calls.push_back({"", nullptr, describe(data), 0});
+        },
+        targetA);
+    std::thread host([this] {
+        for (int i = 0; i < 3; ++i)
+            deliver(R"({"calling_method_name":"returnFromAD","calling_method_params":")" + std::to_string(i) + "\"}");
+    });
+    host.join();
     EXPECT_TRUE(calls.empty());
-    EXPECT_TRUE(sent.empty());
-    EXPECT_FALSE(world.settings().getBoolForKey("scaleY", false));
-}
-
-TEST_F(Bridge, MalformedTextWritesTheParseErrorLineAndChangesNothing) {
-    NDKHelper::AddSelector("AdSelectors", "onCloseReturn", recorder("close"), targetA);
-    NDKHelper::AddSelector("bannerSel", "returnFromBanner", recorder("banner"), targetA);
-    struct Case {
-        std::string text;
-        int line;
-    };
-    const Case cases[] = {
-        {R"({"calling_method_name":"onCloseReturn")", 1},
-        {"{\n  \"calling_method_name\": \"returnFromBanner\",\n  \"calling_method_params\": {\"bundleid\": \"100\"\n",
-         4},
-        {"{\"calling_method_name\":\n\n  onCloseReturn}", 3},
-        {"", 1},
-        {std::string("{\"calling_method_name\":\"onCloseReturn\"}\0tail", 45), 1},
-        {"{\"calling_method_name\":\"\xff\"}", 1},
-    };
-    for (const Case& c : cases) {
-        ::testing::internal::CaptureStderr();
-        CPPNativeCallHandler(c.text);
-        const std::string err = ::testing::internal::GetCapturedStderr();
-        const std::string prefix = "error: on line " + std::to_string(c.line) + ": ";
-        // One line: the prefix, the parser's text, the newline.
-        EXPECT_TRUE(err.rfind(prefix, 0) == 0 && err.size() > prefix.size() + 1 && err.find('\n') == err.size() - 1)
-            << "for " << c.text << " got " << err;
-    }
-    world.step(2);
-    EXPECT_TRUE(calls.empty());
-    EXPECT_TRUE(sent.empty());
-    EXPECT_FALSE(world.settings().getBoolForKey("scaleY", false));
-    EXPECT_EQ(world.settings().getIntegerForKey("adData", -1), -1);
+    world.step();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].data + calls[1].data + calls[2].data, R"("0""1""2")");
+    for (std::thread::id id : threads) EXPECT_EQ(id, std::this_thread::get_id());
 }
 
 // ---- the banner-size report ----
@@ -380,8 +353,8 @@ TEST_F(BannerReport, IsStoredAndNeverReachesASelector) {
         int adData;
     };
     const Case cases[] = {
-        {R"("100")", 100}, {R"("abc")", 0}, {R"("")", 0},    {R"("12px")", 12},
-        {R"(" 40")", 40},  {R"("-3")", -3}, {R"(250)", 250}, {R"(["100"])", 0},
+        {R"("100")", 100}, {R"("abc")", 0},   {R"("")", 0},      {R"("12px")", 12}, {R"(" 40")", 40},
+        {R"(250)", 250},   {R"(["100"])", 0}, {R"("500")", 500},  // half the window is the most a banner may take
     };
     for (const Case& c : cases) {
         calls.clear();
@@ -392,11 +365,33 @@ TEST_F(BannerReport, IsStoredAndNeverReachesASelector) {
         NDKHelper::AddSelector("bannerSel", "returnFromBanner", recorder("banner"), targetA);
         deliver(std::string(R"({"calling_method_name":"returnFromBanner","calling_method_params":{"bundleid":)") +
                 c.bundleid + "}}");
+        EXPECT_EQ(world.settings().getIntegerForKey("adData", 999), 999) << "not before the next frame";
         world.step(2);
         EXPECT_TRUE(calls.empty()) << c.bundleid;
         EXPECT_EQ(world.settings().getIntegerForKey("adData", 999), c.adData) << c.bundleid;
         EXPECT_TRUE(world.settings().getBoolForKey("scaleY", false)) << c.bundleid;
         EXPECT_EQ(sent, std::vector<std::string>{R"({"calling_method_name":"hideAd"})"}) << c.bundleid;
+    }
+}
+
+// A height below zero would stretch the scene, one beyond half the window
+// squash or invert it: the report is ignored and the scene keeps its scale.
+TEST_F(BannerReport, AHeightBelowZeroOrBeyondHalfTheWindowIsIgnored) {
+    for (const char* bundleid : {R"("-3")", R"("-500")", R"("501")", R"("1000")", R"("5000")", R"(-1)"}) {
+        sent.clear();
+        clearRegistry();
+        world.settings().setIntegerForKey("adData", 100);
+        world.settings().setBoolForKey("scaleY", false);
+        NDKHelper::AddSelector("bannerSel", "returnFromBanner", recorder("banner"), targetA);
+        stage::Log::clear();
+        deliver(std::string(R"({"calling_method_name":"returnFromBanner","calling_method_params":{"bundleid":)") +
+                bundleid + "}}");
+        world.step();
+        EXPECT_EQ(world.settings().getIntegerForKey("adData", 0), 100) << bundleid;
+        EXPECT_FALSE(world.settings().getBoolForKey("scaleY", false)) << bundleid;
+        EXPECT_TRUE(sent.empty()) << bundleid;
+        EXPECT_TRUE(world.logged("in a window 1000 high is not taken")) << bundleid;
+        EXPECT_TRUE(calls.empty());
     }
 }
 

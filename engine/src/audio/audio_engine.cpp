@@ -109,4 +109,24 @@ void AudioEngine::stopEffect(unsigned id) {
     }
 }
 
+void AudioEngine::pauseBackgroundMusic() {
+    record("pauseBackgroundMusic");
+    if (backend_) backend_->pauseBackgroundMusic();
+}
+
+void AudioEngine::resumeBackgroundMusic() {
+    record("resumeBackgroundMusic");
+    if (backend_) backend_->resumeBackgroundMusic();
+}
+
+void AudioEngine::pauseAllEffects() {
+    record("pauseAllEffects");
+    if (backend_) backend_->pauseAllEffects();
+}
+
+void AudioEngine::resumeAllEffects() {
+    record("resumeAllEffects");
+    if (backend_) backend_->resumeAllEffects();
+}
+
 }  // namespace stage

@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "stage/audio/audio_engine.h"
+#include "stage/core/main_thread_inbox.h"
 #include "stage/core/scheduler.h"
 #include "stage/input/event_dispatcher.h"
 #include "stage/input/platform_input.h"
@@ -57,6 +58,8 @@ void Director::destroyInstance() {
     Director* d = instance;
     if (!d) return;
     Impl& m = *d->impl_;
+    if (const std::size_t dropped = MainThreadInbox::clear())
+        log("Director: the engine ends; %zu tasks handed to its thread are dropped", dropped);
     m.queued.clear();
     if (m.outgoing) {
         RefPtr<Scene> old = std::move(m.outgoing);
@@ -183,6 +186,8 @@ void Director::end() {
 }
 
 void Director::mainLoop(float dt) {
+    // Work from other threads first, also while stopped: it may start the frames again.
+    MainThreadInbox::drain();
     if (!animating_) return;
     ++frames_;
     totalTime_ += dt;

@@ -27,6 +27,10 @@ public:
     void pauseEffect(unsigned) override {}
     void resumeEffect(unsigned) override {}
     void stopEffect(unsigned) override {}
+    void pauseBackgroundMusic() override {}
+    void resumeBackgroundMusic() override {}
+    void pauseAllEffects() override {}
+    void resumeAllEffects() override {}
 
 private:
     // Each file once, as the mixer remembers what it loaded.

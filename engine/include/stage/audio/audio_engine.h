@@ -25,12 +25,20 @@ public:
     virtual void pauseEffect(unsigned id) = 0;
     virtual void resumeEffect(unsigned id) = 0;
     virtual void stopEffect(unsigned id) = 0;
+    // The app's trip to the background: the music and every effect that
+    // plays pause; resuming restarts exactly what the pause stopped (an
+    // effect the game had paused itself stays paused).
+    virtual void pauseBackgroundMusic() = 0;
+    virtual void resumeBackgroundMusic() = 0;
+    virtual void pauseAllEffects() = 0;
+    virtual void resumeAllEffects() = 0;
 };
 
 struct AudioEvent {
     double time = 0;   // game time of the call
     std::string call;  // "playBackgroundMusic", "stopBackgroundMusic", "setBackgroundMusicVolume",
-                       // "playEffect", "stopAllEffects", "pauseEffect", "resumeEffect", "stopEffect"
+                       // "playEffect", "stopAllEffects", "pauseEffect", "resumeEffect", "stopEffect",
+                       // "pauseBackgroundMusic", "resumeBackgroundMusic", "pauseAllEffects", "resumeAllEffects"
     std::string file;  // as the game named it
     bool loop = false;
     float value = 0;  // volume, or the effect's gain
@@ -58,6 +66,11 @@ public:
     void pauseEffect(unsigned id);
     void resumeEffect(unsigned id);
     void stopEffect(unsigned id);
+    // Silencing the game while the app is in the background (see AudioBackend).
+    void pauseBackgroundMusic();
+    void resumeBackgroundMusic();
+    void pauseAllEffects();
+    void resumeAllEffects();
 
     // Every call so far (a missing file is still recorded, and logged once).
     const std::vector<AudioEvent>& events() const { return events_; }

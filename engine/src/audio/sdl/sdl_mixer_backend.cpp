@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "stage/audio/audio_engine.h"
@@ -85,6 +86,7 @@ public:
     void stopAllEffects() override {
         Mix_HaltChannel(-1);
         std::fill(channelIds_.begin(), channelIds_.end(), 0u);
+        pausedByUs_.assign(kChannels, 0);
     }
 
     void pauseEffect(unsigned id) override {
@@ -97,7 +99,30 @@ public:
         if (int c = channelOf(id); c >= 0) {
             Mix_HaltChannel(c);
             channelIds_[std::size_t(c)] = 0;
+            pausedByUs_[std::size_t(c)] = 0;
         }
+    }
+
+    void pauseBackgroundMusic() override {
+        if (Mix_PlayingMusic() && !Mix_PausedMusic()) {
+            Mix_PauseMusic();
+            musicPausedByUs_ = true;
+        }
+    }
+    void resumeBackgroundMusic() override {
+        if (std::exchange(musicPausedByUs_, false)) Mix_ResumeMusic();
+    }
+    // Only the channels that play when the app leaves: one the game paused stays paused.
+    void pauseAllEffects() override {
+        for (int c = 0; c < kChannels; ++c)
+            if (Mix_Playing(c) && !Mix_Paused(c)) {
+                Mix_Pause(c);
+                pausedByUs_[std::size_t(c)] = 1;
+            }
+    }
+    void resumeAllEffects() override {
+        for (int c = 0; c < kChannels; ++c)
+            if (std::exchange(pausedByUs_[std::size_t(c)], 0)) Mix_Resume(c);
     }
 
 private:
@@ -120,6 +145,8 @@ private:
 
     std::map<std::string, Mix_Chunk*> chunks_;
     std::vector<unsigned> channelIds_;
+    std::vector<char> pausedByUs_ = std::vector<char>(kChannels, 0);
+    bool musicPausedByUs_ = false;
     Mix_Music* music_ = nullptr;
     std::string musicPath_;
     float volume_ = 1.0f;

@@ -62,10 +62,13 @@ public final class HostBridgeTest {
         checkEquals(0, BridgeProbe.intSetting("adData"), "no height before the reply");
 
         AndroidNDKHelper.deliverReplies();
-        checkEquals(100, BridgeProbe.intSetting("adData"), "returnFromBanner {bundleid: 100} stores adData = 100");
+        checkEquals(0, BridgeProbe.intSetting("adData"), "the reply is not handled inside the native call");
+        BridgeProbe.step(1);
+        checkEquals(100, BridgeProbe.intSetting("adData"),
+                "returnFromBanner {bundleid: 100} stores adData = 100 at the next frame");
         check(BridgeProbe.boolSetting("scaleY"), "and scaleY = true");
         checkEquals("{\"calling_method_name\":\"hideAd\"}", last(AndroidNDKHelper.received()),
-                "the report is answered with hideAd, back through JNI inside the native call");
+                "the report is answered with hideAd, back through JNI");
         check(!AndroidNDKHelper.isBannerShown(), "so the host hides the banner");
         BridgeProbe.step(2);
         checkEquals("", BridgeProbe.takeCalls(), "a banner report never reaches the selector");
