@@ -186,6 +186,31 @@ TEST_F(InputTest, SceneGraphListenersHearOnlyWhileTheirNodeIsInTheRunningScene) 
     EXPECT_EQ(heard.size(), 2u);
 }
 
+TEST_F(InputTest, HearsTouchesWhileAnEnabledTouchListenerOfTheRunningSceneIsThere) {
+    EXPECT_FALSE(dispatcher()->hearsTouches()) << "no listener";
+    auto* keys = EventListenerKeyboard::create();
+    dispatcher()->addEventListenerWithFixedPriority(keys, 1);
+    EXPECT_FALSE(dispatcher()->hearsTouches()) << "a key listener hears no touch";
+    RefPtr<Node> detached(Node::create());
+    auto* graph = touchListener("graph", true);
+    dispatcher()->addEventListenerWithSceneGraphPriority(graph, detached.get());
+    EXPECT_FALSE(dispatcher()->hearsTouches()) << "its node is not in the running scene";
+    scene->addChild(detached.get());
+    EXPECT_TRUE(dispatcher()->hearsTouches());
+    graph->setEnabled(false);
+    EXPECT_FALSE(dispatcher()->hearsTouches()) << "disabled";
+    auto* fixed = touchListener("fixed", true);
+    dispatcher()->addEventListenerWithFixedPriority(fixed, 1);
+    EXPECT_TRUE(dispatcher()->hearsTouches());
+    Director::getInstance()->replaceScene(Scene::create(), 0.5f);
+    world.step();
+    EXPECT_FALSE(dispatcher()->hearsTouches()) << "during a fade";
+    world.advance(0.6);
+    EXPECT_TRUE(dispatcher()->hearsTouches()) << "the fixed one hears every scene";
+    dispatcher()->removeEventListener(fixed);
+    EXPECT_FALSE(dispatcher()->hearsTouches());
+}
+
 TEST_F(InputTest, BackKeyIsPressedThenReleasedAndPropagationCanStop) {
     std::vector<std::string> keys;
     auto* first = EventListenerKeyboard::create();

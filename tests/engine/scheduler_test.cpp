@@ -159,5 +159,26 @@ TEST(Scheduler, ActionsStartedDuringAFrameFirstStepInTheNext) {
     }
 }
 
+TEST(Scheduler, LongestTimeLeftCountsTheFiniteActionsOfRunningNodes) {
+    OnStage stage;
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    EXPECT_EQ(scheduler->longestTimeLeft(), 0.0f);
+    stage.node->runAction(RepeatForever::create(RotateBy::create(1, 90)));
+    EXPECT_EQ(scheduler->longestTimeLeft(), 0.0f) << "an endless action never ends";
+    RefPtr<Node> offStage(Node::create());
+    offStage->runAction(DelayTime::create(50));
+    EXPECT_EQ(scheduler->longestTimeLeft(), 0.0f) << "a paused node's action is not on its way to an end";
+
+    stage.node->runAction(Sequence::create({DelayTime::create(1.5f), CallFunc::create([] {})}));
+    stage.node->runAction(MoveBy::create(0.5f, Vec2(1, 0)));
+    EXPECT_FLOAT_EQ(scheduler->longestTimeLeft(), 1.5f);
+    stage.world.step(15);
+    EXPECT_NEAR(scheduler->longestTimeLeft(), 1.0f, 1e-5);
+    stage.world.step(30);
+    EXPECT_EQ(scheduler->longestTimeLeft(), 0.0f);
+    stage.scene->addChild(offStage.get());
+    EXPECT_FLOAT_EQ(scheduler->longestTimeLeft(), 50.0f) << "back on stage, it runs again";
+}
+
 }  // namespace
 }  // namespace stage

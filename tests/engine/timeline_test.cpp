@@ -65,6 +65,20 @@ TEST_F(TimelineTest, PlayingOnceStopsOnTheExactEndValuesAtAnyFrameLength) {
     }
 }
 
+TEST_F(TimelineTest, TimeLeftIsTheRestOfAnAnimationPlayedOnce) {
+    EXPECT_EQ(timeline->timeLeft(), 0.0f) << "nothing played";
+    timeline->play("move", false);
+    run(timeline.get(), 0.25f, 1);
+    EXPECT_NEAR(timeline->timeLeft(), 0.75f, 1e-5);
+    run(timeline.get(), 0.25f, 4);
+    EXPECT_EQ(timeline->timeLeft(), 0.0f) << "stopped on its end frame";
+    timeline->play("move", true);
+    EXPECT_EQ(timeline->timeLeft(), stage::Action::kEndless) << "looping";
+    timeline->play("move", false);
+    timeline->pause();
+    EXPECT_EQ(timeline->timeLeft(), 0.0f) << "paused";
+}
+
 TEST_F(TimelineTest, LoopingWrapsAndCarriesTheLeftOver) {
     struct Case {
         float dt;

@@ -1,5 +1,7 @@
 #include "stage/action/action.h"
 
+#include <algorithm>
+
 #include "time_epsilon.h"
 
 namespace stage {
@@ -27,5 +29,7 @@ float FiniteTimeAction::step(float dt) {
 }
 
 bool FiniteTimeAction::isDone() const { return done_; }
+
+float FiniteTimeAction::timeLeft() const { return done_ ? 0.0f : std::max(0.0f, duration_ - elapsed_); }
 
 }  // namespace stage

@@ -239,6 +239,19 @@ std::size_t Scheduler::getNumberOfRunningActionsInTarget(Node* target) const {
     return e ? e->liveCount : 0;
 }
 
+float Scheduler::longestTimeLeft() const {
+    float longest = 0;
+    for (const TargetEntry* e : impl_->targets) {
+        if (e->liveCount == 0 || !e->target->isRunning()) continue;
+        for (const ActionSlot& s : e->actions) {
+            if (!s.alive) continue;
+            const float left = s.action->timeLeft();
+            if (left != Action::kEndless) longest = std::max(longest, left);
+        }
+    }
+    return longest;
+}
+
 // ---- main-thread tasks ----
 
 void Scheduler::performFunctionInMainThread(std::function<void()> fn) {

@@ -126,6 +126,15 @@ std::size_t EventDispatcher::listenerCount() const {
     return n;
 }
 
+bool EventDispatcher::hearsTouches() const {
+    if (!impl_->touchesEnabled) return false;
+    for (const auto& l : impl_->listeners) {
+        if (l->getKind() != EventListener::Kind::TouchOneByOne || !l->isEnabled()) continue;
+        if (!l->sceneGraph_ || inRunningScene(l->node_.get())) return true;
+    }
+    return false;
+}
+
 void EventDispatcher::setTouchesEnabled(bool on) {
     impl_->touchesEnabled = on;
     if (!on) impl_->claims.clear();

@@ -204,6 +204,12 @@ int Timeline::getCurrentFrame() const { return int(std::floor(frame_ + kFrameEps
 
 float Timeline::getFrameRate() const { return data_->frameRate; }
 
+float Timeline::timeLeft() const {
+    if (!playing_ || !root_) return 0;
+    if (loop_ || data_->frameRate <= 0) return kEndless;
+    return float(std::max(0.0, double(end_) - frame_) / data_->frameRate);
+}
+
 float Timeline::animationDuration(const std::string& name) const {
     auto it = data_->animations.find(name);
     return it == data_->animations.end() ? 0.0f : float(it->second.second - it->second.first) / data_->frameRate;

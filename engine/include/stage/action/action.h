@@ -8,6 +8,7 @@
 // (callbacks) run in the frame their turn comes. A long script therefore ends
 // on time to within one frame, whatever the frame length.
 
+#include <limits>
 #include <string>
 
 #include "stage/core/ref.h"
@@ -26,6 +27,9 @@ public:
     virtual float step(float dt) = 0;
     virtual bool isDone() const = 0;
     virtual Action* clone() const = 0;
+    // Seconds until the action ends by itself; kEndless for one that never does.
+    static constexpr float kEndless = std::numeric_limits<float>::infinity();
+    virtual float timeLeft() const { return kEndless; }
     Node* getTarget() const { return target_; }
     int getTag() const { return tag_; }
     void setTag(int t) { tag_ = t; }
@@ -46,6 +50,7 @@ public:
     virtual FiniteTimeAction* reverse() const { return nullptr; }
     float step(float dt) override;
     bool isDone() const override;
+    float timeLeft() const override;
     void startWithTarget(Node* target) override;
     FiniteTimeAction* clone() const override = 0;
 

@@ -36,6 +36,10 @@ public:
     void removeActionByTag(int tag, Node* target);
     Action* getActionByTag(int tag, Node* target) const;
     std::size_t getNumberOfRunningActionsInTarget(Node* target) const;
+    // Seconds until the last running action that ends by itself has ended;
+    // endless actions and those of nodes outside a running tree (paused) do
+    // not count. 0 when there is none.
+    float longestTimeLeft() const;
 
     // Thread-safe: runs fn on the main thread at the start of the next frame.
     void performFunctionInMainThread(std::function<void()> fn);

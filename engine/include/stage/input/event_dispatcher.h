@@ -35,6 +35,10 @@ public:
     // registered already, or whose node has gone, are left out.
     void restoreEventListeners(const std::vector<RefPtr<EventListener>>& listeners);
     std::size_t listenerCount() const;
+    // Whether a touch beginning now would be offered to a listener: touches
+    // are on (no fade) and an enabled touch listener is registered with a
+    // fixed priority or with a node in the running scene.
+    bool hearsTouches() const;
 
     // The director turns touches off for a fade; turning them off also forgets
     // which listeners claimed the touches in progress.

@@ -44,6 +44,9 @@ public:
     void startWithTarget(Node* target) override;
     float step(float dt) override;
     bool isDone() const override { return false; }
+    // An animation playing once: the seconds to its end frame; a looping one:
+    // kEndless; 0 while nothing plays (paused, ended, or not attached yet).
+    float timeLeft() const override;
     Timeline* clone() const override;
 
     struct Data;  // parsed tracks, shared between the timelines of one document
