@@ -109,6 +109,9 @@ public:
     };
     static std::span<const ParticleSlot> particleSlots() { return kParticleSlots; }
 
+    // A sequence that must not be interrupted runs: the shared head refuses every touch.
+    bool isBusy() const { return busy; }
+
     // --- what a player would touch now (the autoplayer and tests read this) ---
     // The node whose touch the scene waits for (the touch gate may still be
     // closed); null while none can act: a sequence runs or the activity is done.
