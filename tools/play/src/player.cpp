@@ -14,6 +14,7 @@
 #include "frame_timings.h"
 #include "game_run.h"
 #include "input_script.h"
+#include "monkey.h"
 #include "scenes/activities/ActivityLauncher.h"
 #include "scenes/activities/ActivityScene.h"
 #include "scenes/activities/ActivityTable.h"
@@ -256,6 +257,7 @@ int listScenes() {
 
 int runPlayer(const PlayOptions& given) {
     if (given.listScenes) return listScenes();
+    if (given.monkeyEvents) return runMonkey(given);
     PlayOptions o = given;
     std::string error;
 

@@ -85,6 +85,8 @@ TEST(PlayOptions, ReadsValuesInBothSpellings) {
     EXPECT_TRUE(o.bannerDelayGiven);
     EXPECT_TRUE(o.grownUpGate);
     EXPECT_TRUE(parse({"--no-photo"}).options.photoPath.empty());
+    EXPECT_EQ(parse({"--monkey", "1000000", "--seed", "3", "--scene", "MainMenu"}).options.monkeyEvents, 1000000u);
+    EXPECT_EQ(parse({}).options.monkeyEvents, 0u);
 }
 
 TEST(PlayOptions, RejectsBadOptionsNamingThem) {
@@ -112,6 +114,10 @@ TEST(PlayOptions, RejectsBadOptionsNamingThem) {
         {{"--promotion-server", "ftp://127.0.0.1/"}, "--promotion-server: needs an http"},
         {{"--promotion-server=127.0.0.1:8080"}, "--promotion-server: needs an http"},
         {{"--ad-close-delay", "-2"}, "--ad-close-delay: needs a number >= 0"},
+        {{"--monkey", "0"}, "--monkey: needs a whole number"},
+        {{"--monkey", "many"}, "--monkey: needs a whole number"},
+        {{"--monkey", "10", "--replay", "s.json"}, "--replay does not go with --monkey"},
+        {{"--monkey", "10", "--trace", "t.jsonl"}, "--trace does not go with --monkey"},
     };
     for (const Case& c : cases) {
         Parsed p = parse(c.args);

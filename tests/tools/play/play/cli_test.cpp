@@ -133,6 +133,33 @@ TEST_F(PlayCommandLine, TheDefaultPlayGoesFromLaunchThroughTheFlow) {
     EXPECT_NE(r.out.find("stopped: "), std::string::npos) << r.out;
 }
 
+// The monkey plays a share of its events in every scene, says what it did,
+// and plays the same for the same seed: a failure it reports can be replayed.
+TEST_F(PlayCommandLine, TheMonkeyPlaysEverySceneAndRepeatsItselfForTheSameSeed) {
+    const RunResult scenes = play(work, "--list-scenes");
+    auto report = [](const std::string& out) { return out.substr(0, out.find("wall time")); };
+    const RunResult a = play(work, "--monkey 3000 --seed 9"), b = play(work, "--monkey 3000 --seed 9 --no-render"),
+                    c = play(work, "--monkey 3000 --seed 10");
+    for (const RunResult* r : {&a, &b, &c}) {
+        ASSERT_EQ(r->status, 0) << r->err << r->out;
+        for (const char* figure : {"events: 3,", "scene changes: ", "longest stretch without effect: ",
+                                   "longest refusal of input: ", "stopped: the monkey's events have been played"})
+            EXPECT_NE(r->out.find(figure), std::string::npos) << figure << " in\n" << r->out;
+    }
+    std::istringstream names(scenes.out.substr(scenes.out.find('\n') + 1));
+    for (std::string name; names >> name;) {
+        if (name == "*") continue;
+        EXPECT_NE(a.out.find("\n  " + name + " "), std::string::npos) << name << " not played";
+    }
+    EXPECT_EQ(report(a.out), report(b.out)) << "drawing changes nothing the game does";
+    EXPECT_NE(report(a.out), report(c.out));
+    EXPECT_TRUE(std::filesystem::is_empty(work));
+
+    const RunResult missing = play(work, "--monkey 10 --scene NoSuchScene");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("no scene called NoSuchScene"), std::string::npos) << missing.err;
+}
+
 // Width and height in a PNG's header, big-endian.
 std::pair<unsigned, unsigned> pngSize(const std::string& png) {
     auto be32 = [&](std::size_t at) {

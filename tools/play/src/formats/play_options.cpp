@@ -48,6 +48,19 @@ std::unique_ptr<CLI::App> playCommandLine(PlayOptions& o) {
     app->add_flag_callback(
         "--no-render", [&o] { o.render = false; }, "do not draw frames that nothing asks for");
     app->add_flag("-q,--quiet", o.quiet, "no progress lines, no summary");
+    auto* monkey = app->add_option("--monkey", o.monkeyEvents,
+                                   "play EVENTS random input events (seeded by --seed, 1 by\n"
+                                   "default) in every scene, or in the one --scene names;\n"
+                                   "fails when a scene gets stuck (docs/monkey.md)")
+                       ->type_name("EVENTS")
+                       ->check(vctool::wholeNumberIn(1, 1000000000000LL));
+    // The monkey launches the game again and again and writes nothing of a single run.
+    app->callback([app = app.get(), monkey] {
+        if (!monkey->count()) return;
+        for (const char* other : {"--replay", "--record", "--trace", "--photo", "--no-photo", "--screenshot-at",
+                                  "--screenshot-each-scene", "--seconds", "--until-scene"})
+            if (app->count(other)) throw CLI::ValidationError(std::string(other) + " does not go with --monkey");
+    });
     app->footer(
         "Exit status 0 when the requested play finished (also when the game asked\n"
         "to quit, \"yes\" in its exit dialog), 1 otherwise (with the reason), 2 on a\n"

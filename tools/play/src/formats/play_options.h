@@ -1,6 +1,7 @@
 #pragma once
 // The command line of velvetcrest-play.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,12 +16,13 @@ struct PlayOptions : RunOptions {
     std::vector<double> screenshotTimes;  // game seconds
     bool screenshotEachScene = false;
     std::string screenshotDir = ".";
-    double maxSeconds = 0;      // 0 = no limit
-    double sceneTimeout = 600;  // autoplay: a scene that lasts longer is a failure
-    double replayTail = 1.0;    // replay: seconds run after the last event
-    std::string untilScene;     // stop once this scene's entry has finished
-    bool render = true;         // draw every frame (measures the render cost)
-    bool quiet = false;         // no progress lines
+    double maxSeconds = 0;           // 0 = no limit
+    double sceneTimeout = 600;       // autoplay: a scene that lasts longer is a failure
+    double replayTail = 1.0;         // replay: seconds run after the last event
+    std::string untilScene;          // stop once this scene's entry has finished
+    bool render = true;              // draw every frame (measures the render cost)
+    bool quiet = false;              // no progress lines
+    std::uint64_t monkeyEvents = 0;  // random input events to play (docs/monkey.md); 0 = none
 };
 
 // velvetcrest-play's options, read into `options` (read with vctool::readCommandLine).
