@@ -12,7 +12,6 @@
 #include "stage/audio/audio_engine.h"
 #include "stage/core/scheduler.h"
 #include "stage/director/director.h"
-#include "stage/input/platform_input.h"
 #include "stage/render/screen_capture.h"
 #include "stage/scene/scene.h"
 
@@ -186,7 +185,10 @@ bool MonkeySegment::play() {
     }
     tally_.assetWarnings += run_->assetWarnings().count();
     std::string error;
-    run_->finish("the monkey's events have been played", error);
+    if (!run_->finish("the monkey's events have been played", error)) {
+        fault_ = error;
+        return false;
+    }
     return true;
 }
 
