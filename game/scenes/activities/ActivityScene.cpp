@@ -211,6 +211,32 @@ void ActivityScene::runStage(const std::vector<Step>& steps) {
     runAction(stage::Sequence::create(actions));
 }
 
+void ActivityScene::greetThenBringBar(stage::Node* greeting, int first) {
+    constexpr float kPopDelay = 2.0f, kPopScale = 0.2f, kPopShown = 2.0f;
+    stage::RefPtr<stage::Node> pop(greeting);
+    auto scaleTo = [pop](float scale) {
+        if (pop) pop->runAction(stage::EaseCubicActionInOut(stage::ScaleTo::create(kPopScale, scale)));
+    };
+    runStage({
+        {kPopDelay,
+         [this, scaleTo] {
+             playEffect("jump_0.mp3", false);
+             scaleTo(1.0f);
+         }},
+        {kPopScale + kPopShown,
+         [this, scaleTo] {
+             playEffect("jump_1.mp3", false);
+             scaleTo(0.0f);
+         }},
+        {kPopScale,
+         [this, first] {
+             playEffect("whooshOut.mp3", false);
+             play(toolPanelTimeline, "inComing");
+             targets.makeReady(first);
+         }},
+    });
+}
+
 void ActivityScene::play(const stage::RefPtr<stage::Timeline>& timeline, const char* animation, bool loop) {
     if (timeline) timeline->play(animation, loop);
 }

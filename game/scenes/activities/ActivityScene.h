@@ -196,6 +196,10 @@ protected:
     };
     // Runs the steps one after another on the layer, so their delays add up exactly.
     void runStage(const std::vector<Step>& steps);
+    // The spa rooms' arrival: 2 s in, `greeting` pops up ("jump_0.mp3"), shows
+    // for 2 s and pops away ("jump_1.mp3"); then the tool bar comes in
+    // ("whooshOut.mp3", "inComing") and target `first` becomes ready.
+    void greetThenBringBar(stage::Node* greeting, int first);
     // Null-safe: a timeline or particle system the files did not give does nothing.
     static void play(const stage::RefPtr<stage::Timeline>& timeline, const char* animation, bool loop = false);
     static void burst(const stage::RefPtr<stage::ParticleSystem>& particle);

@@ -190,18 +190,10 @@ void DressUp::showSceneControls() {
 AssetRequirements DressUp::requirements() {
     const activity::ActivityInfo& row = *activity::activityInfo(kIndex);
     AssetRequirements r = requirementsOf(row, &nodes());
-    for (const std::string& path : ItemGrid::nodePaths(layout(), row.toolPanel))
-        r.sceneFile(row.sceneFile).nodePaths.push_back(path);
+    ItemGrid::addRequirements(r, layout(), row, "inComing");
     r.sceneFile(row.sceneFile).animations = {"touch_1", "bgAni", "zoomInGirl", "zoomOutGirl"};
     r.sceneFile(row.princessFile).animations = {"blinking", "action1", "action3", "action4", "action5"};
     r.sceneFile(row.toolPanelFile).animations = {"inComing"};
-    r.touchTargets = {
-        {row.sceneFile,
-         {{row.toolPanel, "inComing"}},
-         AssetRequirements::numbered(std::string(row.toolPanel) + "/btn_", 0, kCategoryCount - 1)},
-        {row.sceneFile, {}, {"grid/up", "grid/down"}},
-    };
-    r.files = ItemGrid::thumbnailFiles(layout());
     for (int n = 0; n < kItemCount; ++n) {
         for (int piece = 0; piece < kDressPieces; ++piece) r.files.push_back(dressPiece(n, piece));
         for (int c = kCrown; c < kCategoryCount; ++c) r.files.push_back(itemPicture(c, n));

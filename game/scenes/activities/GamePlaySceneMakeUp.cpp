@@ -112,17 +112,9 @@ void MakeUp::showSceneControls() {
 AssetRequirements MakeUp::requirements() {
     const activity::ActivityInfo& row = *activity::activityInfo(kIndex);
     AssetRequirements r = requirementsOf(row, nullptr);
-    for (const std::string& path : ItemGrid::nodePaths(layout(), row.toolPanel))
-        r.sceneFile(row.sceneFile).nodePaths.push_back(path);
+    ItemGrid::addRequirements(r, layout(), row, "item_in");
     r.sceneFile(row.princessFile).animations = {"blinking"};
     r.sceneFile(row.toolPanelFile).animations = {"item_in"};
-    r.touchTargets = {
-        {row.sceneFile,
-         {{row.toolPanel, "item_in"}},
-         AssetRequirements::numbered(std::string(row.toolPanel) + "/btn_", 0, kCategoryCount - 1)},
-        {row.sceneFile, {}, {"grid/up", "grid/down"}},
-    };
-    r.files = ItemGrid::thumbnailFiles(layout());
     for (int c = 0; c < kCategoryCount; ++c)
         for (int n = 0; n < kItemCount; ++n) r.files.push_back(itemPicture(c, n));
     for (const char* sound : {"jump_0.mp3", "move_sound.mp3", "selection.mp3", "selectitem.mp3"})

@@ -45,8 +45,6 @@ const HandTool* handTool(int button) {
 
 // The button's wobble while it is ready.
 constexpr ReadyTargets::Shake kButtonShake{0, 10, 0.4f};
-// The greeting pop-up on arrival.
-constexpr float kPopDelay = 2.0f, kPopScale = 0.2f, kPopShown = 2.0f;
 // The tweezers: the pull, then the button again.
 constexpr float kTweezerSound = 1.0f, kTweezerBack = 1.0f;
 // The curtain sways one degree each way, three seconds a swing.
@@ -151,29 +149,7 @@ void GamePlaySceneSpa::attachSceneTimelines() {
 
 // ---- arrival ----
 
-void GamePlaySceneSpa::startEntrySequence() {
-    auto pop = [this](float scale) {
-        if (dPop) dPop->runAction(stage::EaseCubicActionInOut(stage::ScaleTo::create(kPopScale, scale)));
-    };
-    runStage({
-        {kPopDelay,
-         [this, pop] {
-             playEffect("jump_0.mp3", false);
-             pop(1.0f);
-         }},
-        {kPopScale + kPopShown,
-         [this, pop] {
-             playEffect("jump_1.mp3", false);
-             pop(0.0f);
-         }},
-        {kPopScale,
-         [this] {
-             playEffect("whooshOut.mp3", false);
-             play(toolPanelTimeline, "inComing");
-             targets.makeReady(kTweezers);
-         }},
-    });
-}
+void GamePlaySceneSpa::startEntrySequence() { greetThenBringBar(dPop.get(), kTweezers); }
 
 // ---- ready buttons ----
 

@@ -16,8 +16,6 @@ namespace {
 // The bar's buttons wobble like the first spa's; the rubbish, the broom and the mop a little more.
 constexpr ReadyTargets::Shake kButtonShake{0, 10, 0.4f};
 constexpr ReadyTargets::Shake kThingShake{0, 15, 0.3f};
-// The greeting pop-up on arrival.
-constexpr float kPopDelay = 2.0f, kPopScale = 0.2f, kPopShown = 2.0f;
 // A piece of rubbish drops into the bin from above its mouth.
 constexpr float kBinTop = 435, kBinInside = 313;
 constexpr float kDropTime = 0.2f, kDropTurn = 30, kDropFade = 0.3f;
@@ -77,29 +75,7 @@ bool GamePlaySceneSpa2::initSceneNodes() {
 
 // ---- arrival ----
 
-void GamePlaySceneSpa2::startEntrySequence() {
-    auto pop = [this](float scale) {
-        if (dPop) dPop->runAction(stage::EaseCubicActionInOut(stage::ScaleTo::create(kPopScale, scale)));
-    };
-    runStage({
-        {kPopDelay,
-         [this, pop] {
-             playEffect("jump_0.mp3", false);
-             pop(1.0f);
-         }},
-        {kPopScale + kPopShown,
-         [this, pop] {
-             playEffect("jump_1.mp3", false);
-             pop(0.0f);
-         }},
-        {kPopScale,
-         [this] {
-             playEffect("whooshOut.mp3", false);
-             play(toolPanelTimeline, "inComing");
-             targets.makeReady(kComb);
-         }},
-    });
-}
+void GamePlaySceneSpa2::startEntrySequence() { greetThenBringBar(dPop.get(), kComb); }
 
 // ---- the bar's steps ----
 

@@ -4,6 +4,7 @@
 
 #include "base/NumberedName.h"
 #include "scenes/activities/ActivityScene.h"
+#include "scenes/activities/ActivityTable.h"
 #include "stage/platform/log.h"
 
 using stage::Vec2;
@@ -146,18 +147,22 @@ stage::Sprite* ItemGrid::targetOf(int category) const {
     return validCategory(category) ? categoryTarget[category].get() : nullptr;
 }
 
-std::vector<std::string> ItemGrid::nodePaths(const ItemGridLayout& layout, const std::string& toolPanel) {
-    std::vector<std::string> paths = {kGridNode, std::string(kGridNode) + "/up", std::string(kGridNode) + "/down"};
+void ItemGrid::addRequirements(AssetRequirements& r, const ItemGridLayout& layout, const activity::ActivityInfo& row,
+                               const char* barAnimation) {
+    const std::string toolPanel = row.toolPanel ? row.toolPanel : "";
+    std::vector<std::string>& paths = r.sceneFile(row.sceneFile).nodePaths;
+    const std::string up = std::string(kGridNode) + "/up", down = std::string(kGridNode) + "/down";
+    paths.insert(paths.end(), {kGridNode, up, down});
+    std::vector<std::string> buttons;
     for (int i = 0; i < layout.categoryButtonCount; ++i)
-        paths.push_back(toolPanel + "/" + numberedName("btn_", layout.firstCategoryButton + i));
-    for (const std::string& target : layout.targetPath) paths.push_back(target);
-    return paths;
-}
+        buttons.push_back(toolPanel + "/" + numberedName("btn_", layout.firstCategoryButton + i));
+    paths.insert(paths.end(), buttons.begin(), buttons.end());
+    paths.insert(paths.end(), layout.targetPath.begin(), layout.targetPath.end());
 
-std::vector<std::string> ItemGrid::thumbnailFiles(const ItemGridLayout& layout) {
-    std::vector<std::string> files;
+    r.touchTargets.push_back({row.sceneFile, {{toolPanel, barAnimation}}, buttons});
+    r.touchTargets.push_back({row.sceneFile, {}, {up, down}});
+
     for (int c = 0; c < layout.categoryCount && c < int(layout.categoryPath.size()); ++c)
         for (int item = 0; item < layout.pageCount * layout.itemsPerPage; ++item)
-            files.push_back(layout.categoryPath[std::size_t(c)] + numberedName("small/", item, ".png"));
-    return files;
+            r.files.push_back(layout.categoryPath[std::size_t(c)] + numberedName("small/", item, ".png"));
 }

@@ -18,12 +18,16 @@
 #include <string>
 #include <vector>
 
+#include "base/AssetRequirements.h"
 #include "stage/core/ref.h"
 #include "stage/math/geometry.h"
 #include "stage/scene/node.h"
 #include "stage/scene/sprite.h"
 
 class ActivityScene;
+namespace activity {
+struct ActivityInfo;
+}
 
 // The shape of one scene's grid, fixed at creation.
 struct ItemGridLayout {
@@ -83,9 +87,11 @@ public:
     // categoryPath[category] + "small/" + item + ".png".
     std::string thumbnailPicture(int category, int item) const;
 
-    // What the grid asks of the scene file (below its root) and of the pack.
-    static std::vector<std::string> nodePaths(const ItemGridLayout& layout, const std::string& toolPanel);
-    static std::vector<std::string> thumbnailFiles(const ItemGridLayout& layout);
+    // What the grid asks of the scene file and of the pack, added to `r`: the
+    // grid, its arrows, the category buttons (touch targets once the bar has
+    // played `barAnimation`), the targets and every thumbnail.
+    static void addRequirements(AssetRequirements& r, const ItemGridLayout& layout, const activity::ActivityInfo& row,
+                                const char* barAnimation);
 
 private:
     bool validCategory(int category) const { return category >= 0 && category < categoryCount; }
