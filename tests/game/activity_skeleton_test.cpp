@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/PhotoNotice.h"
 #include "app/SceneCatalog.h"
 #include "autoplay/SceneIdentity.h"
 #include "base/SceneFactory.h"
@@ -629,9 +630,13 @@ TEST_F(PhotoStep, TheFrameShowsEachNewPhotoAlthoughTheNameStaysTheSame) {
         world.advance(3.6);
         return centre;
     };
+    std::vector<std::string> told;  // what a host app hears
+    PhotoNotice::setHook([&](const std::string& path) { told.push_back(path); });
     EXPECT_EQ(photograph(), kFirstColour);
     bg->setTexture("probe/bg2.png");
     EXPECT_EQ(photograph(), kSecondColour);
+    PhotoNotice::setHook(nullptr);
+    EXPECT_EQ(told, (std::vector<std::string>{photoPath(), photoPath()}));
 
     // Drawn at the frame's size, whatever the photo's.
     const stage::Rect box = probe->photoPicture->getBoundingBox();
@@ -646,9 +651,13 @@ TEST_F(PhotoStep, AFailedCaptureRestoresAfterAFifthOfASecondAndShowsNothing) {
     std::filesystem::create_directories(photoPath());
     stage::Texture2D* before = probe->photoPicture->getTexture();
 
+    bool told = false;
+    PhotoNotice::setHook([&](const std::string&) { told = true; });
     world.tapNode(probe->captureButton.get());
     ASSERT_TRUE(world.effectPlayed("sounds/camera.mp3"));
     stepToPhotoCallback();
+    PhotoNotice::setHook(nullptr);
+    EXPECT_FALSE(told) << "no photo was written";
     EXPECT_TRUE(world.logged("captureScreen"));
     EXPECT_EQ(probe->photoFrameTimeline->getCurrentAnimationName(), "");
     world.advance(0.1);

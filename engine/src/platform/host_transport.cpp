@@ -35,12 +35,13 @@ bool HostTransport::callStaticStringMethod(const std::string& className, const s
 }
 
 void HostTransport::setBackend(std::unique_ptr<HostBackend> backend) {
-    std::shared_ptr<HostBackend> old;
-    {
-        std::lock_guard lock(state().mutex);
-        old = std::exchange(state().backend, std::shared_ptr<HostBackend>(std::move(backend)));
-    }
-    // `old` is destroyed here, outside the lock (or later, by a call still using it).
+    // The old one is destroyed here, outside the lock (or later, by a call still using it).
+    exchangeBackend(std::move(backend));
+}
+
+std::shared_ptr<HostBackend> HostTransport::exchangeBackend(std::shared_ptr<HostBackend> backend) {
+    std::lock_guard lock(state().mutex);
+    return std::exchange(state().backend, std::move(backend));
 }
 
 bool HostTransport::hasPlatformBackend() {

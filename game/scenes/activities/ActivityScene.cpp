@@ -5,6 +5,7 @@
 #include "base/NumberedName.h"
 #include "base/Random.h"
 #include "base/SceneListeners.h"
+#include "host/PhotoNotice.h"
 #include "host/exitMenu.h"
 #include "scenes/activities/ActivityLauncher.h"
 #include "scenes/flow/LevelUp.h"
@@ -364,6 +365,7 @@ void ActivityScene::onScreenShot(bool succeeded, const std::string& file) {
     if (photoFrameTimeline) photoFrameTimeline->play("snap", false);
     runAction(stage::Sequence::create({stage::DelayTime::create(3.5f), stage::CallFunc::create(restore)}));
     showPhoto(stage::FileUtils::getInstance()->getWritablePath() + kPhotoFile);
+    PhotoNotice::photoWritten(file);
 }
 
 void ActivityScene::showPhoto(const std::string& fullPath) {

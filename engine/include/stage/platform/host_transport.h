@@ -38,6 +38,9 @@ public:
 
     // Replaces the backend of outgoing calls; null goes back to the in-process host.
     static void setBackend(std::unique_ptr<HostBackend> backend);
+    // The same, handing back the backend it replaces (a driver that puts its
+    // own in for a while and restores the platform's afterwards).
+    static std::shared_ptr<HostBackend> exchangeBackend(std::shared_ptr<HostBackend> backend);
     static bool hasPlatformBackend();
 
     using NativeHandler = std::function<void(const std::string& argument)>;
