@@ -17,6 +17,7 @@ public final class HostBridgeTest {
 
     private static int failures = 0;
     private static final List<String> recorded = new ArrayList<>();
+    private static final StandInAdHost ads = new StandInAdHost();
 
     private HostBridgeTest() {}
 
@@ -53,39 +54,39 @@ public final class HostBridgeTest {
     }
 
     private static void bannerHeightReport() {
-        AndroidNDKHelper.reset();
-        AndroidNDKHelper.setBannerHeight(100);
+        ads.reset();
+        ads.setBannerHeight(100);
         BridgeProbe.listen("bannerSel", "returnFromBanner");
         BridgeProbe.send("loadAdMobBanner", "{\"bundleid\":\"loadADMob\"}");
         checkEquals(List.of("{\"calling_method_name\":\"loadAdMobBanner\",\"calling_method_params\":{\"bundleid\":\"loadADMob\"}}"),
-                AndroidNDKHelper.received(), "the banner request reaches RecieveCppMessage byte for byte");
+                ads.received(), "the banner request reaches RecieveCppMessage byte for byte");
         checkEquals(0, BridgeProbe.intSetting("adData"), "no height before the reply");
 
-        AndroidNDKHelper.deliverReplies();
+        ads.deliverReplies();
         checkEquals(0, BridgeProbe.intSetting("adData"), "the reply is not handled inside the native call");
         BridgeProbe.step(1);
         checkEquals(100, BridgeProbe.intSetting("adData"),
                 "returnFromBanner {bundleid: 100} stores adData = 100 at the next frame");
         check(BridgeProbe.boolSetting("scaleY"), "and scaleY = true");
-        checkEquals("{\"calling_method_name\":\"hideAd\"}", last(AndroidNDKHelper.received()),
+        checkEquals("{\"calling_method_name\":\"hideAd\"}", last(ads.received()),
                 "the report is answered with hideAd, back through JNI");
-        check(!AndroidNDKHelper.isBannerShown(), "so the host hides the banner");
+        check(!ads.isBannerShown(), "so the host hides the banner");
         BridgeProbe.step(2);
         checkEquals("", BridgeProbe.takeCalls(), "a banner report never reaches the selector");
     }
 
     private static void interstitialClose() {
-        AndroidNDKHelper.reset();
+        ads.reset();
         BridgeProbe.listen("AdSelectors", "onCloseReturn");
         BridgeProbe.send("loadAdMobInterstitial", "{\"bundleid\":\"loadADMob\"}");
-        AndroidNDKHelper.deliverReplies();
+        ads.deliverReplies();
         checkEquals("", BridgeProbe.takeCalls(), "onCloseReturn is not dispatched inside the native call");
         BridgeProbe.step(1);
         checkEquals("onCloseReturn:null", BridgeProbe.takeCalls(), "but on the next frame, without params");
     }
 
     private static void textBeyondAscii() {
-        AndroidNDKHelper.reset();
+        ads.reset();
         BridgeProbe.listen("AdSelectors", "returnFromAD");
         AndroidNDKHelper.CPPNativeCallHandler("{\"calling_method_name\":\"returnFromAD\",\"calling_method_params\":"
                 + "{\"text\":\"caf\u00e9 \uD83D\uDE00\",\"n\":7,\"r\":0.25,\"ok\":true}}");
@@ -95,7 +96,7 @@ public final class HostBridgeTest {
 
         BridgeProbe.send("showAd", "{\"text\":\"caf\u00e9\"}");
         checkEquals("{\"calling_method_name\":\"showAd\",\"calling_method_params\":{\"text\":\"caf\\u00E9\"}}",
-                last(AndroidNDKHelper.received()), "outgoing text is ASCII with escapes");
+                last(ads.received()), "outgoing text is ASCII with escapes");
     }
 
     private static void lookups() {
@@ -131,6 +132,7 @@ public final class HostBridgeTest {
     }
 
     public static void main(String[] args) {
+        AndroidNDKHelper.setHost(ads);
         BridgeProbe.open();
         try {
             bannerHeightReport();

@@ -9,7 +9,6 @@ public final class LibraryLoadCheck {
     private LibraryLoadCheck() {}
 
     public static void main(String[] args) {
-        AndroidNDKHelper.reset();
         AndroidNDKHelper.CPPNativeCallHandler("{\"calling_method_name\":");
         System.out.println("velvetcrest_jni loaded and answered");
     }
