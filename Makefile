@@ -5,6 +5,8 @@ BUILD := $(if $(filter dev,$(PRESET)),build,build-$(PRESET))
 JOBS ?= $(shell nproc)
 # Extra cache settings for the first configure, e.g. CMAKE_FLAGS=-DVC_WERROR=ON
 CMAKE_FLAGS ?=
+# Extra options of the headless player for make play, e.g. PLAY_FLAGS=--render-all
+PLAY_FLAGS ?=
 
 .PHONY: setup configure build play test desktop screenshots promotion-screenshots bench format check-format clean
 
@@ -24,7 +26,7 @@ build: setup configure
 play: setup configure
 	cmake --build --preset $(PRESET) -j $(JOBS) --target velvetcrest-play velvetcrest_pack
 	@mkdir -p out
-	$(BUILD)/tools/play/velvetcrest-play --photo out/photo.png --trace out/play.jsonl --strict
+	$(BUILD)/tools/play/velvetcrest-play --photo out/photo.png --trace out/play.jsonl --strict $(PLAY_FLAGS)
 
 # Builds everything and runs every test.
 test: build

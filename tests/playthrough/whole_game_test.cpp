@@ -64,8 +64,8 @@ const PlayOutput& playOutput() {
         std::string folder = (std::filesystem::temp_directory_path() / "velvetcrest-playthrough-XXXXXX").string();
         if (!mkdtemp(folder.data())) return out;
         out.folder = folder;
-        const std::string cmd = std::string(VC_PLAY_EXE) + " --strict --quiet --no-render --photo '" + out.photo() +
-                                "' --trace '" + out.trace() + "' > '" + folder + "/stdout.txt' 2>&1";
+        const std::string cmd = std::string(VC_PLAY_EXE) + " --strict --quiet --photo '" + out.photo() + "' --trace '" +
+                                out.trace() + "' > '" + folder + "/stdout.txt' 2>&1";
         const int rc = std::system(cmd.c_str());
         out.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
         return out;

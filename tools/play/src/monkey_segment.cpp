@@ -163,7 +163,7 @@ bool MonkeySegment::play() {
     std::uint64_t made = 0;  // gestures
     while (tally_.events < budget_) {
         // Now and then the state the input left is drawn: the renderer meets it too, at a tenth of the cost.
-        if (options_.render && made % kDrawEvery == 0) run_->screen().render();
+        if (!options_.renderAll && !options_.renderNothing && made % kDrawEvery == 0) run_->screen().render();
         const Gesture g = gestures_.next(aims());
         ++made;
         ++tally_.gestures[std::size_t(g.kind)];
@@ -173,6 +173,7 @@ bool MonkeySegment::play() {
                 deliver(g.events[next]);
             if (!quit_) {
                 run_->frame();
+                if (options_.renderAll) run_->screen().render();
                 if (!afterFrame()) return false;
             }
             if (quit_) {

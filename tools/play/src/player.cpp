@@ -171,7 +171,7 @@ private:
         const double now = director->getTotalTime();
         auto shotDue = [&] { return nextShot_ < shots_.size() && now + 1e-9 >= shots_[nextShot_]; };
         bool drawn = false;
-        if (o_.render || shotDue()) {
+        if (o_.renderAll || shotDue()) {
             const Clock::time_point t1 = Clock::now();
             run_.screen().render();
             timings_.addRender(secondsSince(t1));

@@ -32,7 +32,8 @@ TEST(PlayOptions, DefaultsPlayEverythingAndWriteThePhoto) {
     EXPECT_EQ(o.screen, stage::Size(640, 960));
     EXPECT_FALSE(o.screenGiven);
     EXPECT_FALSE(o.seed);
-    EXPECT_TRUE(o.render);
+    EXPECT_FALSE(o.renderAll);
+    EXPECT_FALSE(o.renderNothing);
     EXPECT_FALSE(o.gameLog);
     EXPECT_DOUBLE_EQ(o.adCloseDelay, 1.0);
     EXPECT_FALSE(o.adCloseDelayGiven);
@@ -74,7 +75,7 @@ TEST(PlayOptions, ReadsValuesInBothSpellings) {
     EXPECT_EQ(o.screenshotTimes, (std::vector<double>{1.5, 3}));
     EXPECT_EQ(o.tracePath, "t.jsonl");
     EXPECT_EQ(o.replayScript, "s.json");
-    EXPECT_FALSE(o.render);
+    EXPECT_TRUE(o.renderNothing);
     EXPECT_DOUBLE_EQ(o.maxSeconds, 12.5);
     EXPECT_TRUE(o.quiet);
     EXPECT_TRUE(o.gameLog);
@@ -87,6 +88,7 @@ TEST(PlayOptions, ReadsValuesInBothSpellings) {
     EXPECT_TRUE(parse({"--no-photo"}).options.photoPath.empty());
     EXPECT_EQ(parse({"--monkey", "1000000", "--seed", "3", "--scene", "MainMenu"}).options.monkeyEvents, 1000000u);
     EXPECT_EQ(parse({}).options.monkeyEvents, 0u);
+    EXPECT_TRUE(parse({"--render-all"}).options.renderAll);
 }
 
 TEST(PlayOptions, RejectsBadOptionsNamingThem) {
@@ -118,6 +120,7 @@ TEST(PlayOptions, RejectsBadOptionsNamingThem) {
         {{"--monkey", "many"}, "--monkey: needs a whole number"},
         {{"--monkey", "10", "--replay", "s.json"}, "--replay does not go with --monkey"},
         {{"--monkey", "10", "--trace", "t.jsonl"}, "--trace does not go with --monkey"},
+        {{"--render-all", "--no-render"}, "--render-all"},
     };
     for (const Case& c : cases) {
         Parsed p = parse(c.args);

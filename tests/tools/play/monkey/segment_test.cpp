@@ -83,7 +83,7 @@ TEST(MonkeySegment, AStuckSceneFailsByItsStateAndASoundOneWaitsOutWhatItScripted
         SCOPED_TRACE(c.what);
         activity::CatalogOverride probe(rowsWithFirst(c.make));
         vcplay::PlayOptions options;
-        options.render = false;
+        options.renderNothing = true;
         vcplay::MonkeySegment segment(options, "GamePlaySceneHairWish", 3, 600);
         const bool played = segment.play();
         if (c.fault) {

@@ -193,6 +193,26 @@ TEST_F(PlayCommandLine, ThePhotoIsTheOneTheGameTook) {
     EXPECT_NE(r.out.find("photo: none"), std::string::npos) << r.out;
 }
 
+// Drawing every frame changes nothing the game does: crown making, its photo
+// and the final photo scene give the same trace and photo drawn or not.
+TEST_F(PlayCommandLine, DrawingEveryFrameLeavesTheTraceAsItIs) {
+    // Each run in a folder of its own: the game's stored settings would differ otherwise.
+    const std::string undrawnDir = work + "/undrawn", drawnDir = work + "/drawn";
+    std::filesystem::create_directory(undrawnDir);
+    std::filesystem::create_directory(drawnDir);
+    const std::string args = "--scene GamePlaySceneCrownMaking --size 320x480 --writable game --trace t.jsonl";
+    const RunResult undrawn = play(undrawnDir, args), drawn = play(drawnDir, args + " --render-all");
+    ASSERT_EQ(undrawn.status, 0) << undrawn.err << undrawn.out;
+    ASSERT_EQ(drawn.status, 0) << drawn.err << drawn.out;
+    const std::string trace = readFile(undrawnDir + "/t.jsonl");
+    EXPECT_NE(trace.find("\"what\":\"photo\""), std::string::npos);
+    EXPECT_EQ(trace, readFile(drawnDir + "/t.jsonl"));
+    EXPECT_EQ(readFile(undrawnDir + "/photo.png"), readFile(drawnDir + "/photo.png"));
+    // Frames were drawn in one run alone.
+    EXPECT_EQ(undrawn.out.find("worst render:"), std::string::npos) << undrawn.out;
+    EXPECT_NE(drawn.out.find("worst render:"), std::string::npos) << drawn.out;
+}
+
 // A picture and a sound of the splash that would not load: a warning by
 // default, a failed run with --strict, stopped at once rather than played through.
 TEST_F(PlayCommandLine, AnAssetThatFailsIsAWarningAndFailsAStrictRun) {

@@ -45,8 +45,13 @@ std::unique_ptr<CLI::App> playCommandLine(PlayOptions& o) {
                     "that do not say how long their run was (default 1)")
         ->type_name("S")
         ->check(vctool::numberAtLeast(0));
-    app->add_flag_callback(
-        "--no-render", [&o] { o.render = false; }, "do not draw frames that nothing asks for");
+    app->add_flag("--render-all", o.renderAll,
+                  "draw every frame (by default only the frames a screenshot\n"
+                  "needs are drawn; the trace is the same either way)");
+    app->add_flag("--no-render", o.renderNothing,
+                  "draw only the frames a screenshot needs (the default;\n"
+                  "the monkey then draws none of its sample frames)")
+        ->excludes("--render-all");
     app->add_flag("-q,--quiet", o.quiet, "no progress lines, no summary");
     auto* monkey = app->add_option("--monkey", o.monkeyEvents,
                                    "play EVENTS random input events (seeded by --seed, 1 by\n"

@@ -20,7 +20,8 @@ struct PlayOptions : RunOptions {
     double sceneTimeout = 600;       // autoplay: a scene that lasts longer is a failure
     double replayTail = 1.0;         // replay: seconds run after the last event
     std::string untilScene;          // stop once this scene's entry has finished
-    bool render = true;              // draw every frame (measures the render cost)
+    bool renderAll = false;          // draw every frame (measures the render cost), not only those asked for
+    bool renderNothing = false;      // not even the monkey's sample frames (docs/monkey.md)
     bool quiet = false;              // no progress lines
     std::uint64_t monkeyEvents = 0;  // random input events to play (docs/monkey.md); 0 = none
 };
