@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "rasterizer.h"
+#include "raster/rasterizer.h"
 #include "stage/math/geometry.h"
 
 namespace stage {

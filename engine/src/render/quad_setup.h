@@ -1,7 +1,7 @@
 #pragma once
 // Turns a queued quad into a rasteriser operation for one target.
 
-#include "rasterizer.h"
+#include "raster/rasterizer.h"
 #include "stage/render/render_command.h"
 #include "stage/render/render_target.h"
 

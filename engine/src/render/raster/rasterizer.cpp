@@ -1,0 +1,195 @@
+#include "rasterizer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "general_path.h"
+#include "pixel_math.h"
+#include "row_setup.h"
+#include "span_kernels.h"
+
+namespace stage::raster {
+
+IRect IRect::intersect(const IRect& o) const {
+    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+}
+
+IRect IRect::unite(const IRect& o) const {
+    if (empty()) return o;
+    if (o.empty()) return *this;
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+}
+
+namespace {
+
+constexpr std::int64_t kTexel = 1 << 16;
+
+// The steps i of [0, n) at which start + i * step lies in [lo, hi].
+void narrow(std::int64_t start, std::int64_t step, std::int64_t lo, std::int64_t hi, int& a, int& b) {
+    if (step == 0) {
+        if (start < lo || start > hi) b = a;
+        return;
+    }
+    auto ceilDiv = [](std::int64_t p, std::int64_t q) { return p / q + ((p % q != 0) && ((p < 0) == (q < 0))); };
+    auto floorDiv = [](std::int64_t p, std::int64_t q) { return p / q - ((p % q != 0) && ((p < 0) != (q < 0))); };
+    std::int64_t first, last;
+    if (step > 0) {
+        first = ceilDiv(lo - start, step);
+        last = floorDiv(hi - start, step);
+    } else {
+        first = ceilDiv(hi - start, step);
+        last = floorDiv(lo - start, step);
+    }
+    a = int(std::clamp<std::int64_t>(first, a, b));
+    b = int(std::clamp<std::int64_t>(last + 1, a, b));
+}
+
+// One textured op's rows through the kernels.
+class TexturedRows {
+public:
+    TexturedRows(const Op& op, const RowSetup& setup, const SpanRows& rows, const SpanKernels& kernels,
+                 const SpanSource& source)
+        : setup_(setup), rows_(rows), kernels_(kernels), src_(source) {
+        const Texture2D& t = *op.texture;
+        tex_ = {t.getPixels().data(), t.getPixelsWide(), op.texMinX, op.texMinY, op.texMaxX, op.texMaxY};
+    }
+
+    // Pixels [xa, xb) of row y, at p.
+    void row(std::uint8_t* p, int xa, int xb, int y) {
+        std::int64_t u, v;
+        setup_.sample(xa, y, u, v);
+        const std::int64_t du = setup_.du(), dv = setup_.dv();
+        const int n = xb - xa;
+        if (!setup_.rotated()) {
+            if ((du == kTexel || du == -kTexel) && px::weight(u) == 0 && px::weight(v) == 0)
+                return copyRow(p, n, u, v, du);
+            if (du >= -2 * kTexel && du <= 2 * kTexel) return scaledRow(p, n, u, v, du);
+        }
+        // Both taps of every sample inside: [a, b) of the row; the rest clamped.
+        int a = 0, b = n;
+        narrow(u, du, std::int64_t(tex_.minX) << 16, (std::int64_t(tex_.maxX) << 16) - 1, a, b);
+        narrow(v, dv, std::int64_t(tex_.minY) << 16, (std::int64_t(tex_.maxY) << 16) - 1, a, b);
+        clamped(p, 0, a, u, v, du, dv);
+        if (a < b)
+            rows_.affine(p + 4 * a, b - a, std::int32_t(u + a * du), std::int32_t(v + a * dv), std::int32_t(du),
+                         std::int32_t(dv), src_);
+        clamped(p, b, n, u, v, du, dv);
+    }
+
+private:
+    // 1:1 (or mirrored) on texel centres: the texels of one row, read in place.
+    void copyRow(std::uint8_t* p, int n, std::int64_t u, std::int64_t v, std::int64_t du) {
+        const std::int64_t column = u >> 16, row = v >> 16;
+        int a = 0, b = n;
+        if (row < tex_.minY || row > tex_.maxY) b = 0;
+        narrow(column, du / kTexel, tex_.minX, tex_.maxX, a, b);
+        clamped(p, 0, a, u, v, du, 0);
+        if (a < b) {
+            const std::uint8_t* texel = tex_.at(int(column + (du > 0 ? a : -a)), int(row));
+            (du > 0 ? rows_.copy : rows_.copyMirrored)(p + 4 * a, b - a, texel, src_);
+        }
+        clamped(p, b, n, u, v, du, 0);
+    }
+
+    // Unrotated and at most halved: each texel of the row pair is lerped
+    // vertically once, then the samples lerp between those columns.
+    void scaledRow(std::uint8_t* p, int n, std::int64_t u, std::int64_t v, std::int64_t du) {
+        int a = 0, b = n;
+        narrow(u, du, std::int64_t(tex_.minX) << 16, (std::int64_t(tex_.maxX) << 16) - 1, a, b);
+        narrow(v, 0, std::int64_t(tex_.minY) << 16, (std::int64_t(tex_.maxY) << 16) - 1, a, b);
+        clamped(p, 0, a, u, v, du, 0);
+        if (a < b) {
+            const std::int64_t first = u + a * du, last = u + (b - 1) * du;
+            const int from = int(std::min(first, last) >> 16), to = int(std::max(first, last) >> 16) + 1;
+            const int row = int(v >> 16);
+            columns_.resize(std::size_t(to - from + 1) * 4);
+            kernels_.columns(columns_.data(), tex_.at(from, row), tex_.at(from, row + 1), to - from + 1, px::weight(v));
+            if (du == kTexel)
+                rows_.shifted(p + 4 * a, b - a, columns_.data() + std::size_t((first >> 16) - from) * 4,
+                              px::weight(first), src_);
+            else
+                rows_.scaled(p + 4 * a, b - a, std::int32_t(first - (std::int64_t(from) << 16)), std::int32_t(du),
+                             columns_.data(), src_);
+        }
+        clamped(p, b, n, u, v, du, 0);
+    }
+
+    // Pixels [from, to) whose taps reach past the rectangle: sampled with
+    // clamped taps one at a time, then blended as a block row.
+    void clamped(std::uint8_t* p, int from, int to, std::int64_t u, std::int64_t v, std::int64_t du, std::int64_t dv) {
+        constexpr int kChunk = 32;
+        std::uint8_t samples[kChunk * 4];
+        for (int i = from; i < to; i += kChunk) {
+            const int m = std::min(kChunk, to - i);
+            for (int j = 0; j < m; ++j) tex_.bilinear(u + (i + j) * du, v + (i + j) * dv, samples + 4 * j);
+            rows_.copy(p + 4 * i, m, samples, src_);
+        }
+    }
+
+    const RowSetup& setup_;
+    const SpanRows& rows_;
+    const SpanKernels& kernels_;
+    const SpanSource& src_;
+    px::Texels tex_;
+    // The scaled rows' columns, per thread (the capture worker draws too).
+    static thread_local std::vector<std::uint16_t> columns_;
+};
+
+thread_local std::vector<std::uint16_t> TexturedRows::columns_;
+
+}  // namespace
+
+void draw(const Op& op, const View& view, const IRect& clipIn) {
+    const IRect clip = clipIn.intersect(op.bounds);
+    if (clip.empty()) return;
+    const bool additive = op.blend == BlendFunc::ADDITIVE;
+    const bool fast =
+        (additive || op.blend == BlendFunc::ALPHA_PREMULTIPLIED) && (!op.texture || op.routine == Routine::Sprite);
+    if (!fast) {
+        drawGeneral(op, view, clip);
+        return;
+    }
+    const px::Tint tint(op.color);
+    if (tint.k[3] == 0) return;  // a clear source changes nothing under either blend
+
+    SpanSource src;
+    for (int c = 0; c < 4; ++c) {
+        src.tint[c] = std::uint8_t(tint.k[c]);
+        src.solid[c] = std::uint8_t(tint.k[c]);
+        src.keep[c] = op.mask[c] ? 0 : 0xFF;
+    }
+    const bool masked = !(op.mask[0] && op.mask[1] && op.mask[2] && op.mask[3]);
+    const SpanKernels& kernels = activeKernels();
+    const RowSetup setup(op);
+    const int y0 = std::max(clip.y0, setup.firstRow()), y1 = std::min(clip.y1, setup.endRow());
+    auto rowAt = [&](int y, int x) {
+        return view.data + std::ptrdiff_t(y - view.originY) * view.stride + std::ptrdiff_t(x - view.originX) * 4;
+    };
+
+    if (!op.texture) {
+        const auto solid = kernels.solid[additive][masked];
+        for (int y = y0; y < y1; ++y) {
+            int xa, xb;
+            if (!setup.span(y, xa, xb)) continue;
+            xa = std::max(xa, clip.x0);
+            xb = std::min(xb, clip.x1);
+            if (xa < xb) solid(rowAt(y, xa), xb - xa, src);
+        }
+        return;
+    }
+
+    const Texture2D& t = *op.texture;
+    src.texels = t.getPixels().data();
+    src.rowBytes = std::size_t(t.getPixelsWide()) * 4;
+    TexturedRows rows(op, setup, kernels.rows[additive][!tint.identity()][masked], kernels, src);
+    for (int y = y0; y < y1; ++y) {
+        int xa, xb;
+        if (!setup.span(y, xa, xb)) continue;
+        xa = std::max(xa, clip.x0);
+        xb = std::min(xb, clip.x1);
+        if (xa < xb) rows.row(rowAt(y, xa), xa, xb, y);
+    }
+}
+
+}  // namespace stage::raster

@@ -1,0 +1,58 @@
+#pragma once
+// The row routines of the rasteriser's fast paths: premultiplied source over
+// (or, additive, times its alpha onto) the destination, optionally tinted and
+// colour-masked, in blocks of pixels. One set per instruction set; each
+// computes exactly what pixel_math.h defines, so they give the same bytes.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "stage/render/pixel_kernels.h"
+
+namespace stage::raster {
+
+// What every row of one op shares.
+struct SpanSource {
+    const std::uint8_t* texels = nullptr;  // premultiplied RGBA8, rows top first
+    std::size_t rowBytes = 0;
+    std::uint8_t tint[4] = {255, 255, 255, 255};  // tinted rows: factors per channel
+    std::uint8_t keep[4] = {0, 0, 0, 0};          // masked rows: 0xFF where the destination's channel stays
+    std::uint8_t solid[4] = {0, 0, 0, 0};         // solid rows: the premultiplied colour
+};
+
+// Rows of n pixels from `dst` on. Positions are 16.16 texels; the taps of
+// every sample lie inside the texture (the caller clamps the rest).
+struct SpanRows {
+    // Texel i from `src` on (1:1), or walking backwards from `src` (mirrored).
+    void (*copy)(std::uint8_t* dst, int n, const std::uint8_t* src, const SpanSource&);
+    void (*copyMirrored)(std::uint8_t* dst, int n, const std::uint8_t* src, const SpanSource&);
+    // Bilinear samples at (u + i du, v + i dv).
+    void (*affine)(std::uint8_t* dst, int n, std::int32_t u, std::int32_t v, std::int32_t du, std::int32_t dv,
+                   const SpanSource&);
+    // Samples of one texture row pair, lerped vertically already into
+    // `columns` (four 16-bit channels per texel): u + i du is relative to
+    // columns[0]. `shifted` is the case du = 1 texel, with a constant weight.
+    void (*scaled)(std::uint8_t* dst, int n, std::int32_t u, std::int32_t du, const std::uint16_t* columns,
+                   const SpanSource&);
+    void (*shifted)(std::uint8_t* dst, int n, const std::uint16_t* columns, int fx, const SpanSource&);
+};
+
+struct SpanKernels {
+    PixelKernels id;
+    SpanRows rows[2][2][2];  // [additive][tinted][masked]
+    // n pixels of the source's solid colour: [additive][masked].
+    void (*solid[2][2])(std::uint8_t* dst, int n, const SpanSource&);
+    // columns[i] = top[i] lerped towards bottom[i] by fy (0..127), for n texels.
+    void (*columns)(std::uint16_t* out, const std::uint8_t* top, const std::uint8_t* bottom, int n, int fy);
+};
+
+const SpanKernels& portableKernels();
+#if defined(__x86_64__)
+const SpanKernels& sse2Kernels();
+const SpanKernels& avx2Kernels();  // only where the machine has AVX2
+#endif
+
+// The set in use (the best the machine has unless usePixelKernels chose another).
+const SpanKernels& activeKernels();
+
+}  // namespace stage::raster

@@ -1,0 +1,174 @@
+#pragma once
+// The row routines, written once over a block backend B that handles B::N
+// pixels at a time (blocks_portable.h, blocks_sse2.h, blocks_avx2.h), one kernel
+// file per instruction set.
+//
+// A block whose source is entirely clear is skipped; an opaque one over the
+// destination is stored whole. The last pixels of a row run as one block on
+// copies, so they get the same arithmetic as the others.
+//
+// B provides: N; Raw (N pixels of bytes), Wide (N pixels of 16-bit
+// channels), Lanes (N 32-bit positions), Consts; consts(), load(), store(),
+// splat(), reversed(), clear(), opaque() on Raw and Wide, widen(), narrow()
+// (saturating), tint(), over(), add(), keep(); lanes(), lanesFrom(), step();
+// weight(); affine(), scaled(), shifted() (false when every tap is clear);
+// columns().
+
+#include <cstring>
+
+#include "span_kernels.h"
+
+// Internal linkage: every kernel file gets its own copies, compiled for its
+// instruction set.
+namespace stage::raster {
+namespace {
+
+template <class B, bool Additive, bool Tinted, bool Masked> struct Rows {
+    using Raw = typename B::Raw;
+    using Wide = typename B::Wide;
+    using Lanes = typename B::Lanes;
+    using Consts = typename B::Consts;
+    static constexpr int N = B::N;
+
+    // A source block onto the destination block at d.
+    [[gnu::always_inline]] static inline void put(std::uint8_t* d, Wide s, const Consts& k) {
+        if constexpr (Tinted) s = B::tint(s, k);
+        if constexpr (!Additive && !Masked) {
+            if (B::opaque(s)) {
+                B::store(d, B::narrow(s));
+                return;
+            }
+        }
+        const Raw dr = B::load(d);
+        Raw out = B::narrow(Additive ? B::add(s, B::widen(dr)) : B::over(s, B::widen(dr)));
+        if constexpr (Masked) out = B::keep(out, dr, k);
+        B::store(d, out);
+    }
+
+    [[gnu::always_inline]] static inline void putRaw(std::uint8_t* d, Raw s, const Consts& k) {
+        if (B::clear(s)) return;
+        if constexpr (!Additive && !Tinted && !Masked) {
+            if (B::opaque(s)) {
+                B::store(d, s);
+                return;
+            }
+        }
+        put(d, B::widen(s), k);
+    }
+
+    // The last n < N pixels at d: `block` runs on a copy of them.
+    template <class F> static inline void tail(std::uint8_t* d, int n, F&& block) {
+        alignas(32) std::uint8_t copy[N * 4] = {};
+        std::memcpy(copy, d, std::size_t(n) * 4);
+        block(copy);
+        std::memcpy(d, copy, std::size_t(n) * 4);
+    }
+
+    static void solid(std::uint8_t* d, int n, const SpanSource& src) {
+        const Consts k = B::consts(src);
+        const Raw c = B::splat(src.solid);
+        int i = 0;
+        for (; i + N <= n; i += N) putRaw(d + 4 * i, c, k);
+        if (i < n) tail(d + 4 * i, n - i, [&](std::uint8_t* t) { putRaw(t, c, k); });
+    }
+
+    static void copy(std::uint8_t* d, int n, const std::uint8_t* s, const SpanSource& src) {
+        const Consts k = B::consts(src);
+        int i = 0;
+        for (; i + N <= n; i += N) putRaw(d + 4 * i, B::load(s + 4 * i), k);
+        if (i < n) {
+            alignas(32) std::uint8_t rest[N * 4] = {};
+            std::memcpy(rest, s + 4 * i, std::size_t(n - i) * 4);
+            tail(d + 4 * i, n - i, [&](std::uint8_t* t) { putRaw(t, B::load(rest), k); });
+        }
+    }
+
+    static void copyMirrored(std::uint8_t* d, int n, const std::uint8_t* s, const SpanSource& src) {
+        const Consts k = B::consts(src);
+        int i = 0;
+        for (; i + N <= n; i += N) putRaw(d + 4 * i, B::reversed(B::load(s - 4 * (i + N - 1))), k);
+        if (i < n) {
+            alignas(32) std::uint8_t rest[N * 4] = {};
+            for (int j = 0; i + j < n; ++j) std::memcpy(rest + 4 * j, s - 4 * (i + j), 4);
+            tail(d + 4 * i, n - i, [&](std::uint8_t* t) { putRaw(t, B::load(rest), k); });
+        }
+    }
+
+    // Positions of the last n - i < N samples; the lanes past the row repeat its last sample.
+    static Lanes lastLanes(std::int32_t start, std::int32_t step, int i, int n) {
+        alignas(32) std::int32_t at[N];
+        for (int j = 0; j < N; ++j) at[j] = std::int32_t(start + std::int64_t(step) * (i + j < n ? i + j : n - 1));
+        return B::lanesFrom(at);
+    }
+
+    static void affine(std::uint8_t* d, int n, std::int32_t u, std::int32_t v, std::int32_t du, std::int32_t dv,
+                       const SpanSource& src) {
+        const Consts k = B::consts(src);
+        Lanes us = B::lanes(u, du), vs = B::lanes(v, dv);
+        const Lanes stepU = B::lanes(std::int32_t(std::int64_t(du) * N), 0);
+        const Lanes stepV = B::lanes(std::int32_t(std::int64_t(dv) * N), 0);
+        Wide s;
+        int i = 0;
+        for (; i + N <= n; i += N) {
+            if (B::affine(src.texels, src.rowBytes, us, vs, s)) put(d + 4 * i, s, k);
+            us = B::step(us, stepU);
+            vs = B::step(vs, stepV);
+        }
+        if (i < n && B::affine(src.texels, src.rowBytes, lastLanes(u, du, i, n), lastLanes(v, dv, i, n), s))
+            tail(d + 4 * i, n - i, [&](std::uint8_t* t) { put(t, s, k); });
+    }
+
+    static void scaled(std::uint8_t* d, int n, std::int32_t u, std::int32_t du, const std::uint16_t* columns,
+                       const SpanSource& src) {
+        const Consts k = B::consts(src);
+        Lanes us = B::lanes(u, du);
+        const Lanes stepU = B::lanes(std::int32_t(std::int64_t(du) * N), 0);
+        Wide s;
+        int i = 0;
+        for (; i + N <= n; i += N) {
+            if (B::scaled(columns, us, s)) put(d + 4 * i, s, k);
+            us = B::step(us, stepU);
+        }
+        if (i < n && B::scaled(columns, lastLanes(u, du, i, n), s))
+            tail(d + 4 * i, n - i, [&](std::uint8_t* t) { put(t, s, k); });
+    }
+
+    static void shifted(std::uint8_t* d, int n, const std::uint16_t* columns, int fx, const SpanSource& src) {
+        const Consts k = B::consts(src);
+        const typename B::Weight w = B::weight(fx);
+        Wide s;
+        int i = 0;
+        for (; i + N <= n; i += N)
+            if (B::shifted(columns + 4 * i, w, s)) put(d + 4 * i, s, k);
+        if (i < n) {
+            // Columns n - i and one more; the lanes past the row read zeros.
+            alignas(32) std::uint16_t rest[(N + 1) * 4] = {};
+            std::memcpy(rest, columns + 4 * i, std::size_t(n - i + 1) * 8);
+            if (B::shifted(rest, w, s)) tail(d + 4 * i, n - i, [&](std::uint8_t* t) { put(t, s, k); });
+        }
+    }
+};
+
+// The kernel table of backend B.
+template <class B> SpanKernels makeKernels(stage::PixelKernels id) {
+    SpanKernels k{};
+    k.id = id;
+    auto fill = [&k]<bool A, bool T, bool M>() {
+        using R = Rows<B, A, T, M>;
+        k.rows[A][T][M] = {R::copy, R::copyMirrored, R::affine, R::scaled, R::shifted};
+        if constexpr (!T) k.solid[A][M] = R::solid;
+    };
+    fill.template operator()<false, false, false>();
+    fill.template operator()<false, false, true>();
+    fill.template operator()<false, true, false>();
+    fill.template operator()<false, true, true>();
+    fill.template operator()<true, false, false>();
+    fill.template operator()<true, false, true>();
+    fill.template operator()<true, true, false>();
+    fill.template operator()<true, true, true>();
+    k.columns = B::columns;
+    return k;
+}
+
+}  // namespace
+}  // namespace stage::raster
