@@ -101,6 +101,15 @@ struct Avx2Blocks {
         return _mm_unpackhi_epi64(_mm256_castsi256_si128(x), _mm256_extracti128_si256(x, 1));
     }
 
+    static bool vertical(Raw t, Raw b, Weight fy, Wide& out) {
+        const __m256i any = _mm256_or_si256(t, b);
+        if (_mm256_testz_si256(any, any)) return false;
+        const Wide wt = widen(t), wb = widen(b);
+        out.lo = lerp(wt.lo, wb.lo, fy);
+        out.hi = lerp(wt.hi, wb.hi, fy);
+        return true;
+    }
+
     static bool affine(const std::uint8_t* texels, std::size_t rowBytes, Lanes u, Lanes v, Wide& out) {
         const __m256i index = _mm256_add_epi32(
             _mm256_mullo_epi32(_mm256_srai_epi32(v, 16), _mm256_set1_epi32(std::int32_t(rowBytes / 4))),

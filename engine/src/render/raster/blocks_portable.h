@@ -112,6 +112,14 @@ struct PortableBlocks {
     }
     static Weight weight(int f) { return f; }
 
+    static bool vertical(const Raw& t, const Raw& b, Weight fy, Wide& out) {
+        unsigned any = 0;
+        for (int i = 0; i < N * 4; ++i) {
+            any |= t.b[i] | b.b[i];
+            out.c[i] = std::uint16_t(px::lerp7(t.b[i], b.b[i], fy));
+        }
+        return any != 0;
+    }
     static bool affine(const std::uint8_t* texels, std::size_t rowBytes, const Lanes& u, const Lanes& v, Wide& out) {
         unsigned any = 0;
         for (int i = 0; i < N; ++i) {

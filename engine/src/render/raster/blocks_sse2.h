@@ -91,6 +91,14 @@ struct Sse2Blocks {
     }
     static bool anyBits(__m128i a) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_setzero_si128())) != 0xFFFF; }
 
+    static bool vertical(Raw t, Raw b, Weight fy, Wide& out) {
+        if (!anyBits(_mm_or_si128(t, b))) return false;
+        const Wide wt = widen(t), wb = widen(b);
+        out.lo = lerp(wt.lo, wb.lo, fy);
+        out.hi = lerp(wt.hi, wb.hi, fy);
+        return true;
+    }
+
     static bool affine(const std::uint8_t* texels, std::size_t rowBytes, Lanes u, Lanes v, Wide& out) {
         // Texel index y * width + x in one multiply-add of 16-bit halves.
         const __m128i pair = _mm_or_si128(_mm_srai_epi32(v, 16), _mm_slli_epi32(_mm_srai_epi32(u, 16), 16));

@@ -64,6 +64,7 @@ public:
         if (!setup_.rotated()) {
             if ((du == kTexel || du == -kTexel) && px::weight(u) == 0 && px::weight(v) == 0)
                 return copyRow(p, n, u, v, du);
+            if (du == kTexel && px::weight(u) == 0) return verticalRow(p, n, u, v);
             if (du >= -2 * kTexel && du <= 2 * kTexel) return scaledRow(p, n, u, v, du);
         }
         // Both taps of every sample inside: [a, b) of the row; the rest clamped.
@@ -90,6 +91,20 @@ private:
             (du > 0 ? rows_.copy : rows_.copyMirrored)(p + 4 * a, b - a, texel, src_);
         }
         clamped(p, b, n, u, v, du, 0);
+    }
+
+    // 1:1 across, between two texture rows down (a scene squeezed vertically).
+    void verticalRow(std::uint8_t* p, int n, std::int64_t u, std::int64_t v) {
+        const std::int64_t column = u >> 16, row = v >> 16;
+        int a = 0, b = n;
+        if (row < tex_.minY || row >= tex_.maxY) b = 0;
+        narrow(column, 1, tex_.minX, tex_.maxX, a, b);
+        clamped(p, 0, a, u, v, kTexel, 0);
+        if (a < b) {
+            const std::uint8_t* top = tex_.at(int(column + a), int(row));
+            rows_.vertical(p + 4 * a, b - a, top, top + std::size_t(tex_.width) * 4, px::weight(v), src_);
+        }
+        clamped(p, b, n, u, v, kTexel, 0);
     }
 
     // Unrotated and at most halved: each texel of the row pair is lerped

@@ -26,6 +26,10 @@ struct SpanRows {
     // Texel i from `src` on (1:1), or walking backwards from `src` (mirrored).
     void (*copy)(std::uint8_t* dst, int n, const std::uint8_t* src, const SpanSource&);
     void (*copyMirrored)(std::uint8_t* dst, int n, const std::uint8_t* src, const SpanSource&);
+    // Texel i of row `top` lerped towards the texel below it by fy (0..127):
+    // 1:1 across, between two rows down.
+    void (*vertical)(std::uint8_t* dst, int n, const std::uint8_t* top, const std::uint8_t* bottom, int fy,
+                     const SpanSource&);
     // Bilinear samples at (u + i du, v + i dv).
     void (*affine)(std::uint8_t* dst, int n, std::int32_t u, std::int32_t v, std::int32_t du, std::int32_t dv,
                    const SpanSource&);

@@ -11,7 +11,7 @@
 // channels), Lanes (N 32-bit positions), Consts; consts(), load(), store(),
 // splat(), reversed(), clear(), opaque() on Raw and Wide, widen(), narrow()
 // (saturating), tint(), over(), add(), keep(); lanes(), lanesFrom(), step();
-// weight(); affine(), scaled(), shifted() (false when every tap is clear);
+// weight(); vertical(), affine(), scaled(), shifted() (false when every tap is clear);
 // columns().
 
 #include <cstring>
@@ -94,6 +94,23 @@ template <class B, bool Additive, bool Tinted, bool Masked> struct Rows {
         }
     }
 
+    static void vertical(std::uint8_t* d, int n, const std::uint8_t* top, const std::uint8_t* bottom, int fy,
+                         const SpanSource& src) {
+        const Consts k = B::consts(src);
+        const typename B::Weight w = B::weight(fy);
+        Wide s;
+        int i = 0;
+        for (; i + N <= n; i += N)
+            if (B::vertical(B::load(top + 4 * i), B::load(bottom + 4 * i), w, s)) put(d + 4 * i, s, k);
+        if (i < n) {
+            alignas(32) std::uint8_t t[N * 4] = {}, b[N * 4] = {};
+            std::memcpy(t, top + 4 * i, std::size_t(n - i) * 4);
+            std::memcpy(b, bottom + 4 * i, std::size_t(n - i) * 4);
+            if (B::vertical(B::load(t), B::load(b), w, s))
+                tail(d + 4 * i, n - i, [&](std::uint8_t* o) { put(o, s, k); });
+        }
+    }
+
     // Positions of the last n - i < N samples; the lanes past the row repeat its last sample.
     static Lanes lastLanes(std::int32_t start, std::int32_t step, int i, int n) {
         alignas(32) std::int32_t at[N];
@@ -155,7 +172,7 @@ template <class B> SpanKernels makeKernels(stage::PixelKernels id) {
     k.id = id;
     auto fill = [&k]<bool A, bool T, bool M>() {
         using R = Rows<B, A, T, M>;
-        k.rows[A][T][M] = {R::copy, R::copyMirrored, R::affine, R::scaled, R::shifted};
+        k.rows[A][T][M] = {R::copy, R::copyMirrored, R::vertical, R::affine, R::scaled, R::shifted};
         if constexpr (!T) k.solid[A][M] = R::solid;
     };
     fill.template operator()<false, false, false>();
