@@ -66,16 +66,14 @@ void printSummary(const SceneWatch& watch, const FrameTimings& timings, double w
     std::printf("\ngame time %.2f s (%" PRIu64 " frames), wall time %.2f s", gameTime, director->getFrameCount(),
                 wallTime);
     if (wallTime > 0) std::printf(" (%.1fx real time)", gameTime / wallTime);
-    std::printf("\n\nper-frame cost by scene      update mean / worst       render mean / worst\n");
-    for (const SceneCost& s : timings.scenes()) {
-        std::printf("  %-26s %10s / %-10s", s.scene.c_str(), formatDuration(s.update.mean()).c_str(),
-                    formatDuration(s.update.worst).c_str());
-        if (s.render.count)
-            std::printf("  %10s / %s\n", formatDuration(s.render.mean()).c_str(),
-                        formatDuration(s.render.worst).c_str());
-        else
-            std::printf("  (not drawn)\n");
-    }
+    std::printf("\n\nper-frame cost by scene    update median / p95 / worst    render median / p95 / worst\n");
+    const auto costs = [](const CostStats& c) {
+        return formatDuration(c.quantile(0.5)) + " / " + formatDuration(c.quantile(0.95)) + " / " +
+               formatDuration(c.worst);
+    };
+    for (const SceneCost& s : timings.scenes())
+        std::printf("  %-24s %30s    %s\n", s.scene.c_str(), costs(s.update).c_str(),
+                    s.render.count ? costs(s.render).c_str() : "(not drawn)");
     if (const SceneCost* u = timings.worstUpdate())
         std::printf("worst update: %s in %s\n", formatDuration(u->update.worst).c_str(), u->scene.c_str());
     if (const SceneCost* r = timings.worstRender())

@@ -1,5 +1,7 @@
 #include "frame_timings.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace vcplay {
@@ -8,6 +10,15 @@ void CostStats::add(double seconds) {
     ++count;
     total += seconds;
     if (seconds > worst) worst = seconds;
+    samples.push_back(seconds);
+}
+
+double CostStats::quantile(double q) const {
+    if (samples.empty()) return 0;
+    std::vector<double> sorted = samples;
+    const auto at = sorted.begin() + std::ptrdiff_t(std::lround(std::clamp(q, 0.0, 1.0) * double(sorted.size() - 1)));
+    std::nth_element(sorted.begin(), at, sorted.end());
+    return *at;
 }
 
 void FrameTimings::enterScene(const std::string& scene) {

@@ -11,8 +11,11 @@ namespace vcplay {
 struct CostStats {
     std::uint64_t count = 0;
     double total = 0, worst = 0;
+    std::vector<double> samples;  // every frame's cost, in order
     void add(double seconds);
     double mean() const { return count ? total / double(count) : 0; }
+    // The cost that a fraction q of the frames stay within (0.5: the median); 0 without frames.
+    double quantile(double q) const;
 };
 
 struct SceneCost {
