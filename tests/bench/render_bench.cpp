@@ -1,11 +1,13 @@
-// The software renderer: a full game frame (against pixman as the reference),
-// the single-pixel read-back of the pixel-exact hit test, and screen capture.
+// The software renderer: game-like frames against pixman as the reference
+// (blends, colour mask, scaling, sprite counts, canvas sizes), the
+// single-pixel read-back of the pixel-exact hit test, and screen capture.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -29,7 +31,7 @@ using namespace stage;
 
 namespace {
 
-constexpr int kW = 640, kH = 960, kSprites = 60, kSpriteSide = 200;
+constexpr int kW = 640, kH = 960, kSpriteSide = 200;
 
 // An opaque gradient the size of the window.
 RefPtr<Texture2D> backgroundTexture() {
@@ -60,26 +62,28 @@ struct Placement {
     float x, y, scale, rotation;
 };
 
-// The same 60 sprites for every run: scales 0.5–1.5, two thirds of them rotated.
-std::vector<Placement> placements() {
+// The same sprites for every run: scales 0.5–1.5, two thirds of them rotated
+// unless `rotate` is false.
+std::vector<Placement> placements(int count, bool rotate) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> ux(0, kW), uy(0, kH), us(0.5f, 1.5f), ur(0, 360);
     std::vector<Placement> out;
-    for (int i = 0; i < kSprites; ++i) {
+    for (int i = 0; i < count; ++i) {
         Placement p{ux(rng), uy(rng), us(rng), ur(rng)};
-        if (i % 3 == 0) p.rotation = 0;
+        if (i % 3 == 0 || !rotate) p.rotation = 0;
         out.push_back(p);
     }
     return out;
 }
 
+// Sprite space (y up) → design space.
 AffineTransform spriteTransform(const Placement& p) {
     return AffineTransform::translation(p.x, p.y) * AffineTransform::rotationClockwise(p.rotation) *
            AffineTransform::scale(p.scale, p.scale) *
            AffineTransform::translation(-kSpriteSide / 2.0f, -kSpriteSide / 2.0f);
 }
 
-QuadDraw quadFor(Texture2D* tex, const AffineTransform& t) {
+QuadDraw quadFor(Texture2D* tex, const AffineTransform& t, BlendFunc blend) {
     QuadDraw q;
     q.texture = tex;
     q.textureRect = Rect(Vec2::ZERO, tex->getContentSize());
@@ -88,86 +92,221 @@ QuadDraw quadFor(Texture2D* tex, const AffineTransform& t) {
     q.corners[1] = t.apply(Vec2(s.width, 0));
     q.corners[2] = t.apply(Vec2(0, s.height));
     q.corners[3] = t.apply(Vec2(s.width, s.height));
+    q.blend = blend;
     return q;
 }
 
-// (a) One frame: background plus 60 sprites, into a 640 × 960 screen.
-void BM_Frame(benchmark::State& state) {
-    const auto bg = backgroundTexture();
-    const auto sprite = spriteTexture();
-    std::vector<QuadDraw> quads{quadFor(bg.get(), AffineTransform::IDENTITY)};
-    for (const Placement& p : placements()) quads.push_back(quadFor(sprite.get(), spriteTransform(p)));
+// One frame to draw with both renderers.
+struct FrameCase {
+    int width = kW, height = kH;  // the canvas; the design window is stretched onto it
+    int sprites = 60;
+    bool rotate = true;  // two thirds of the sprites rotated; else scaled only
+    bool additive = false;
+    bool colourMaskRgb = false;  // the alpha channel is kept (pixman: a destination without alpha)
+};
+
+// pixman's rows run top first, ours bottom first: pixman gets each texture
+// upside down and our screen's rows as its own, so both map the same texel
+// to the same pixel. pixman's fast bilinear paths are for a8r8g8b8; the
+// channel order does not change the cost of compositing, so the reference
+// takes our bytes in that format.
+struct PixmanPicture {
+    std::vector<std::uint8_t> rows;
+    pixman_image_t* image = nullptr;
+    explicit PixmanPicture(const Texture2D& tex) {
+        const int w = tex.getPixelsWide(), h = tex.getPixelsHigh();
+        rows.resize(std::size_t(w) * h * 4);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(&rows[std::size_t(y) * w * 4], &tex.getPixels()[std::size_t(h - 1 - y) * w * 4],
+                        std::size_t(w) * 4);
+        image = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, reinterpret_cast<std::uint32_t*>(rows.data()), w * 4);
+        pixman_image_set_filter(image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_set_repeat(image, PIXMAN_REPEAT_NONE);
+    }
+    PixmanPicture(const PixmanPicture&) = delete;
+    PixmanPicture& operator=(const PixmanPicture&) = delete;
+    ~PixmanPicture() { pixman_image_unref(image); }
+};
+
+pixman_transform_t pixmanTransform(const AffineTransform& screenToTexture) {
+    const AffineTransform& m = screenToTexture;
+    pixman_transform_t t;
+    pixman_transform_init_identity(&t);
+    t.matrix[0][0] = pixman_double_to_fixed(m.a);
+    t.matrix[0][1] = pixman_double_to_fixed(m.c);
+    t.matrix[0][2] = pixman_double_to_fixed(m.tx);
+    t.matrix[1][0] = pixman_double_to_fixed(m.b);
+    t.matrix[1][1] = pixman_double_to_fixed(m.d);
+    t.matrix[1][2] = pixman_double_to_fixed(m.ty);
+    return t;
+}
+
+// Both renderers set up for one case.
+struct Versus {
+    FrameCase c;
+    RefPtr<Texture2D> bg = backgroundTexture(), sprite = spriteTexture();
+    std::vector<QuadDraw> quads;
     Renderer renderer;
     RenderTarget screen;
-    screen.resize(kW, kH);
-    for (auto _ : state) {
+
+    PixmanPicture pixBg{*bg}, pixSprite{*sprite};
+    std::vector<std::uint8_t> pixPixels;
+    pixman_image_t* pixScreen = nullptr;
+    struct Job {
+        pixman_transform_t transform;
+        int x, y, w, h;
+    };
+    std::vector<Job> jobs;
+    // Design → screen pixels, and each sprite's sprite space → screen pixels (for the edge test).
+    AffineTransform toScreen;
+    std::vector<AffineTransform> spriteToScreen;
+
+    explicit Versus(const FrameCase& fc) : c(fc) {
+        const BlendFunc blend = c.additive ? BlendFunc::ADDITIVE : BlendFunc::ALPHA_PREMULTIPLIED;
+        quads.push_back(quadFor(bg.get(), AffineTransform::IDENTITY, BlendFunc::ALPHA_PREMULTIPLIED));
+        screen.resize(c.width, c.height);
+        screen.scaleX = float(c.width) / kW;
+        screen.scaleY = float(c.height) / kH;
+        toScreen = AffineTransform::scale(float(c.width) / kW, float(c.height) / kH);
+        pixPixels.resize(std::size_t(c.width) * c.height * 4);
+        pixScreen = pixman_image_create_bits(c.colourMaskRgb ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, c.width, c.height,
+                                             reinterpret_cast<std::uint32_t*>(pixPixels.data()), c.width * 4);
+        for (const Placement& p : placements(c.sprites, c.rotate)) {
+            const AffineTransform m = spriteTransform(p);
+            quads.push_back(quadFor(sprite.get(), m, blend));
+            const AffineTransform s = toScreen * m;
+            spriteToScreen.push_back(s);
+            const Rect box = s.apply(Rect(0, 0, kSpriteSide, kSpriteSide));
+            const int x0 = std::max(0, int(std::floor(box.getMinX()))),
+                      y0 = std::max(0, int(std::floor(box.getMinY())));
+            const int x1 = std::min(c.width, int(std::ceil(box.getMaxX())));
+            const int y1 = std::min(c.height, int(std::ceil(box.getMaxY())));
+            if (x1 > x0 && y1 > y0) jobs.push_back({pixmanTransform(s.inverted()), x0, y0, x1 - x0, y1 - y0});
+        }
+        const pixman_transform_t bgTransform = pixmanTransform(toScreen.inverted());
+        pixman_image_set_transform(pixBg.image, &bgTransform);
+    }
+    Versus(const Versus&) = delete;
+    Versus& operator=(const Versus&) = delete;
+    ~Versus() { pixman_image_unref(pixScreen); }
+
+    void ours() {
         screen.clear(Color4B{0, 0, 0, 255});
+        renderer.setColorMask(true, true, true, !c.colourMaskRgb);
         for (const QuadDraw& q : quads) renderer.addQuad(q);
         renderer.render(&screen);
         benchmark::DoNotOptimize(screen.pixels.data());
     }
-}
-BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
-
-// pixman's fast bilinear paths are for a8r8g8b8; the channel order does not
-// change the cost of compositing, so the reference uses that format.
-pixman_image_t* pixmanImage(const Texture2D& tex) {
-    return pixman_image_create_bits(PIXMAN_a8r8g8b8, tex.getPixelsWide(), tex.getPixelsHigh(),
-                                    reinterpret_cast<std::uint32_t*>(const_cast<std::uint8_t*>(tex.getPixels().data())),
-                                    tex.getPixelsWide() * 4);
-}
-
-// (a) The same frame composited by pixman: bilinear, transformed, over.
-void BM_FramePixman(benchmark::State& state) {
-    const auto bg = backgroundTexture();
-    const auto sprite = spriteTexture();
-    std::vector<std::uint32_t> dstPixels(std::size_t(kW) * kH);
-    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, dstPixels.data(), kW * 4);
-    pixman_image_t* bgImage = pixmanImage(*bg);
-    pixman_image_set_filter(bgImage, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-    struct Job {
-        pixman_image_t* image;
-        int x, y, w, h;
-    };
-    std::vector<Job> jobs;
-    for (const Placement& p : placements()) {
-        const AffineTransform m = spriteTransform(p);
-        const Rect box = m.apply(Rect(0, 0, kSpriteSide, kSpriteSide));
-        const int x0 = std::max(0, int(std::floor(box.getMinX()))), y0 = std::max(0, int(std::floor(box.getMinY())));
-        const int x1 = std::min(kW, int(std::ceil(box.getMaxX()))), y1 = std::min(kH, int(std::ceil(box.getMaxY())));
-        if (x1 <= x0 || y1 <= y0) continue;
-        // Destination pixels → source texels.
-        const AffineTransform inv = m.inverted();
-        pixman_transform_t t;
-        pixman_transform_init_identity(&t);
-        t.matrix[0][0] = pixman_double_to_fixed(inv.a);
-        t.matrix[0][1] = pixman_double_to_fixed(inv.c);
-        t.matrix[0][2] = pixman_double_to_fixed(inv.tx);
-        t.matrix[1][0] = pixman_double_to_fixed(inv.b);
-        t.matrix[1][1] = pixman_double_to_fixed(inv.d);
-        t.matrix[1][2] = pixman_double_to_fixed(inv.ty);
-        pixman_image_t* img = pixmanImage(*sprite);
-        pixman_image_set_transform(img, &t);
-        pixman_image_set_filter(img, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        pixman_image_set_repeat(img, PIXMAN_REPEAT_NONE);
-        jobs.push_back({img, x0, y0, x1 - x0, y1 - y0});
+    void pixman() {
+        pixman_image_composite32(PIXMAN_OP_SRC, pixBg.image, nullptr, pixScreen, 0, 0, 0, 0, 0, 0, c.width, c.height);
+        for (const Job& j : jobs) {
+            pixman_image_set_transform(pixSprite.image, &j.transform);
+            // Additive blending multiplies the source by its own alpha: the
+            // same picture as the mask does that.
+            pixman_image_composite32(c.additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER, pixSprite.image,
+                                     c.additive ? pixSprite.image : nullptr, pixScreen, j.x, j.y, j.x, j.y, j.x, j.y,
+                                     j.w, j.h);
+        }
+        benchmark::DoNotOptimize(pixPixels.data());
     }
+
+    // A pixel whose centre lies within 1.5 pixels of a sprite's outline:
+    // pixman samples outside a picture as clear, we clamp to its edge.
+    bool nearASpriteEdge(int x, int y) const {
+        for (const AffineTransform& s : spriteToScreen) {
+            const Vec2 p = s.inverted().apply(Vec2(x + 0.5f, y + 0.5f));
+            const float perPixel = std::hypot(s.a, s.b);  // sprite units → pixels
+            const float margin = 1.5f / perPixel;
+            const bool inGrown =
+                p.x > -margin && p.y > -margin && p.x < kSpriteSide + margin && p.y < kSpriteSide + margin;
+            const bool inShrunk =
+                p.x > margin && p.y > margin && p.x < kSpriteSide - margin && p.y < kSpriteSide - margin;
+            if (inGrown && !inShrunk) return true;
+        }
+        return false;
+    }
+
+    // The largest channel difference between the two pictures away from
+    // sprite edges, and how many such pixels differ by more than 2.
+    void compare(int& worst, long& over2) const {
+        worst = 0;
+        over2 = 0;
+        const int channels = c.colourMaskRgb ? 3 : 4;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const std::size_t o = (std::size_t(y) * c.width + x) * 4;
+                int d = 0;
+                for (int ch = 0; ch < channels; ++ch)
+                    d = std::max(d, std::abs(screen.pixels[o + ch] - pixPixels[o + ch]));
+                if (d == 0 || nearASpriteEdge(x, y)) continue;
+                if (d > 2 && getenv("VC_SHOW")) fprintf(stderr, "diff %d at %d,%d ours %d,%d,%d,%d pixman %d,%d,%d,%d\n", d, x, y, screen.pixels[o], screen.pixels[o+1], screen.pixels[o+2], screen.pixels[o+3], pixPixels[o], pixPixels[o+1], pixPixels[o+2], pixPixels[o+3]);
+                worst = std::max(worst, d);
+                over2 += d > 2;
+            }
+    }
+};
+
+double median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// (a) Our frame against pixman's on the same pictures, interleaved frame by
+// frame so both see the same machine; the reported time is ours, the
+// counters our median over pixman's and the pixel check.
+void BM_VersusPixman(benchmark::State& state, FrameCase fc) {
+    Versus v(fc);
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> ours, theirs;
     for (auto _ : state) {
-        pixman_image_composite32(PIXMAN_OP_SRC, bgImage, nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH);
-        for (const Job& j : jobs)
-            pixman_image_composite32(PIXMAN_OP_OVER, j.image, nullptr, dst, j.x, j.y, 0, 0, j.x, j.y, j.w, j.h);
-        benchmark::DoNotOptimize(dstPixels.data());
+        const auto t0 = Clock::now();
+        v.ours();
+        const auto t1 = Clock::now();
+        v.pixman();
+        const auto t2 = Clock::now();
+        ours.push_back(std::chrono::duration<double>(t1 - t0).count());
+        theirs.push_back(std::chrono::duration<double>(t2 - t1).count());
+        state.SetIterationTime(ours.back());
     }
-    for (const Job& j : jobs) pixman_image_unref(j.image);
-    pixman_image_unref(bgImage);
-    pixman_image_unref(dst);
+    int worst;
+    long over2;
+    v.compare(worst, over2);
+    state.counters["ours_ms"] = median(ours) * 1e3;
+    state.counters["pixman_ms"] = median(theirs) * 1e3;
+    state.counters["ratio"] = median(ours) / median(theirs);
+    state.counters["max_diff"] = worst;
+    state.counters["px_over_2"] = double(over2);
 }
-BENCHMARK(BM_FramePixman)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_VersusPixman, over_anchor, FrameCase{})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_VersusPixman, additive, FrameCase{.additive = true})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_VersusPixman, colour_mask_rgb, FrameCase{.colourMaskRgb = true})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_VersusPixman, scale_only, FrameCase{.rotate = false})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_VersusPixman, background_only, FrameCase{.sprites = 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_VersusPixman, sprites_15, FrameCase{.sprites = 15})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_VersusPixman, sprites_240, FrameCase{.sprites = 240})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_VersusPixman, canvas_320x480, FrameCase{.width = 320, .height = 480})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_VersusPixman, canvas_1280x1920, FrameCase{.width = 1280, .height = 1920})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // (b) Draw one sprite into a cleared 640 × 960 render target and read one pixel back.
 void BM_PixelReadAfterOneSprite(benchmark::State& state) {
     const auto sprite = spriteTexture();
-    const QuadDraw q = quadFor(sprite.get(), spriteTransform({320, 480, 1.2f, 30}));
+    const QuadDraw q = quadFor(sprite.get(), spriteTransform({320, 480, 1.2f, 30}), BlendFunc::ALPHA_PREMULTIPLIED);
     Renderer renderer;
     RenderTarget offscreen;
     offscreen.resize(kW, kH);
@@ -233,7 +372,7 @@ struct CaptureWorld {
         bg->setAnchorPoint({0, 0});
         scene->addChild(bg);
         const auto tex = spriteTexture();
-        for (const Placement& p : placements()) {
+        for (const Placement& p : placements(60, true)) {
             Sprite* s = Sprite::createWithTexture(tex.get());
             s->setPosition(p.x, p.y);
             s->setScale(p.scale);

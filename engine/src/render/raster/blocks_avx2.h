@@ -90,23 +90,21 @@ struct Avx2Blocks {
         hi = _mm256_unpackhi_epi32(f, f);
     }
     static Weight weight(int f) { return _mm256_set1_epi16(short(f)); }
-    static __m256i lerp(__m256i a, __m256i b, __m256i f) {
+    // a + (b - a) * f / 128 on 16-bit lanes: rounded down the texture,
+    // rounded down across it (pixel_math.h).
+    static __m256i lerpDown(__m256i a, __m256i b, __m256i f) {
+        const __m256i d = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(b, a), f), _mm256_set1_epi16(64));
+        return _mm256_add_epi16(a, _mm256_srai_epi16(d, 7));
+    }
+    static __m256i lerpAcross(__m256i a, __m256i b, __m256i f) {
         return _mm256_add_epi16(a, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(b, a), f), 7));
     }
-    // The lanes of pixels 0, 1, 4, 5 and of 2, 3, 6, 7.
-    static __m128i lowPixels(__m256i x) {
-        return _mm_unpacklo_epi64(_mm256_castsi256_si128(x), _mm256_extracti128_si256(x, 1));
-    }
-    static __m128i highPixels(__m256i x) {
-        return _mm_unpackhi_epi64(_mm256_castsi256_si128(x), _mm256_extracti128_si256(x, 1));
-    }
-
     static bool vertical(Raw t, Raw b, Weight fy, Wide& out) {
         const __m256i any = _mm256_or_si256(t, b);
         if (_mm256_testz_si256(any, any)) return false;
         const Wide wt = widen(t), wb = widen(b);
-        out.lo = lerp(wt.lo, wb.lo, fy);
-        out.hi = lerp(wt.hi, wb.hi, fy);
+        out.lo = lerpDown(wt.lo, wb.lo, fy);
+        out.hi = lerpDown(wt.hi, wb.hi, fy);
         return true;
     }
 
@@ -114,13 +112,22 @@ struct Avx2Blocks {
         const __m256i index = _mm256_add_epi32(
             _mm256_mullo_epi32(_mm256_srai_epi32(v, 16), _mm256_set1_epi32(std::int32_t(rowBytes / 4))),
             _mm256_srai_epi32(u, 16));
-        const __m128i lo = lowPixels(index), hi = highPixels(index);
-        // Each gathered quadword is one pixel's [left, right] taps of a row.
-        const auto* top = reinterpret_cast<const long long*>(texels);
-        const auto* bottom = reinterpret_cast<const long long*>(texels + rowBytes);
-        const __m256i topLo = _mm256_i32gather_epi64(top, lo, 4), topHi = _mm256_i32gather_epi64(top, hi, 4);
-        const __m256i bottomLo = _mm256_i32gather_epi64(bottom, lo, 4);
-        const __m256i bottomHi = _mm256_i32gather_epi64(bottom, hi, 4);
+        alignas(32) std::int32_t at[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+        // Each quadword is one pixel's [left, right] taps of a row; pixels
+        // 0, 1, 4, 5 go to `lo`, 2, 3, 6, 7 to `hi`. Loads beat gathers here.
+        const auto taps = [&](int a, int b, int c, int d, std::size_t row) {
+            const auto q = [&](int i) { return texels + std::size_t(at[i]) * 4 + row; };
+            const __m128i ab =
+                _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q(a)))),
+                                              reinterpret_cast<const double*>(q(b))));
+            const __m128i cd =
+                _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q(c)))),
+                                              reinterpret_cast<const double*>(q(d))));
+            return _mm256_inserti128_si256(_mm256_castsi128_si256(ab), cd, 1);
+        };
+        const __m256i topLo = taps(0, 1, 4, 5, 0), topHi = taps(2, 3, 6, 7, 0);
+        const __m256i bottomLo = taps(0, 1, 4, 5, rowBytes), bottomHi = taps(2, 3, 6, 7, rowBytes);
         const __m256i any = _mm256_or_si256(_mm256_or_si256(topLo, topHi), _mm256_or_si256(bottomLo, bottomHi));
         if (_mm256_testz_si256(any, any)) return false;
         __m256i fxLo, fxHi, fyLo, fyHi;
@@ -131,59 +138,47 @@ struct Avx2Blocks {
             // [left a, left b, right a, right b] in each half
             t = _mm256_shuffle_epi32(t, _MM_SHUFFLE(3, 1, 2, 0));
             b = _mm256_shuffle_epi32(b, _MM_SHUFFLE(3, 1, 2, 0));
-            const __m256i left = lerp(_mm256_unpacklo_epi8(t, z), _mm256_unpacklo_epi8(b, z), fy);
-            const __m256i right = lerp(_mm256_unpackhi_epi8(t, z), _mm256_unpackhi_epi8(b, z), fy);
-            return lerp(left, right, fx);
+            const __m256i left = lerpDown(_mm256_unpacklo_epi8(t, z), _mm256_unpacklo_epi8(b, z), fy);
+            const __m256i right = lerpDown(_mm256_unpackhi_epi8(t, z), _mm256_unpackhi_epi8(b, z), fy);
+            return lerpAcross(left, right, fx);
         };
         out.lo = pixels(topLo, bottomLo, fxLo, fyLo);
         out.hi = pixels(topHi, bottomHi, fxHi, fyHi);
         return true;
     }
 
-    static bool scaled(const std::uint16_t* columns, Lanes u, Wide& out) {
+    static bool scaled(const std::uint8_t* columns, Lanes u, Wide& out) {
+        // The block's columns lie within 16 of its first one (steps of at
+        // most 2 texels): picked from two registers of eight by permutes.
         const __m256i index = _mm256_srai_epi32(u, 16);
-        const __m128i lo = lowPixels(index), hi = highPixels(index);
-        // Each column is one quadword: the left taps, then the right ones a column further.
-        const auto* left = reinterpret_cast<const long long*>(columns);
-        const auto* right = reinterpret_cast<const long long*>(columns + 4);
-        const __m256i leftLo = _mm256_i32gather_epi64(left, lo, 8), leftHi = _mm256_i32gather_epi64(left, hi, 8);
-        const __m256i rightLo = _mm256_i32gather_epi64(right, lo, 8);
-        const __m256i rightHi = _mm256_i32gather_epi64(right, hi, 8);
-        const __m256i any = _mm256_or_si256(_mm256_or_si256(leftLo, leftHi), _mm256_or_si256(rightLo, rightHi));
+        const int a = _mm256_cvtsi256_si32(index), b = _mm256_extract_epi32(index, 7);
+        const int first = a < b ? a : b;
+        const __m256i at = _mm256_sub_epi32(index, _mm256_set1_epi32(first));
+        const __m256i far = _mm256_cmpgt_epi32(at, _mm256_set1_epi32(7));
+        const std::uint8_t* base = columns + std::size_t(first) * 4;
+        const auto pick = [&](const std::uint8_t* p) {
+            return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(load(p), at),
+                                      _mm256_permutevar8x32_epi32(load(p + 32), at), far);
+        };
+        const Raw l = pick(base), r = pick(base + 4);
+        const __m256i any = _mm256_or_si256(l, r);
         if (_mm256_testz_si256(any, any)) return false;
         __m256i fxLo, fxHi;
         weights(u, fxLo, fxHi);
-        // A gathered [a, b | c, d] of quadwords is pixels in Wide order already.
-        out.lo = lerp(leftLo, rightLo, fxLo);
-        out.hi = lerp(leftHi, rightHi, fxHi);
+        const Wide wl = widen(l), wr = widen(r);
+        out.lo = lerpAcross(wl.lo, wr.lo, fxLo);
+        out.hi = lerpAcross(wl.hi, wr.hi, fxHi);
         return true;
     }
 
-    static bool shifted(const std::uint16_t* columns, Weight fx, Wide& out) {
-        const auto at = [&](int texel) {
-            return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + 4 * texel));
-        };
-        // Texels 0-3 and 4-7, then a column further, regrouped into Wide order.
-        const __m256i l03 = at(0), l47 = at(4), r03 = at(1), r47 = at(5);
-        const __m256i any = _mm256_or_si256(_mm256_or_si256(l03, l47), _mm256_or_si256(r03, r47));
+    static bool shifted(const std::uint8_t* columns, Weight fx, Wide& out) {
+        const Raw l = load(columns), r = load(columns + 4);
+        const __m256i any = _mm256_or_si256(l, r);
         if (_mm256_testz_si256(any, any)) return false;
-        out.lo = lerp(_mm256_permute2x128_si256(l03, l47, 0x20), _mm256_permute2x128_si256(r03, r47, 0x20), fx);
-        out.hi = lerp(_mm256_permute2x128_si256(l03, l47, 0x31), _mm256_permute2x128_si256(r03, r47, 0x31), fx);
+        const Wide wl = widen(l), wr = widen(r);
+        out.lo = lerpAcross(wl.lo, wr.lo, fx);
+        out.hi = lerpAcross(wl.hi, wr.hi, fx);
         return true;
-    }
-
-    static void columns(std::uint16_t* out, const std::uint8_t* top, const std::uint8_t* bottom, int n, int fy) {
-        const __m256i z = _mm256_setzero_si256(), f = _mm256_set1_epi16(short(fy));
-        int i = 0;
-        for (; i + 8 <= n; i += 8) {
-            const __m256i t = load(top + 4 * i), b = load(bottom + 4 * i);
-            // Halves hold texels 0-1 | 4-5 and 2-3 | 6-7: put them back in order.
-            const __m256i a = lerp(_mm256_unpacklo_epi8(t, z), _mm256_unpacklo_epi8(b, z), f);
-            const __m256i c = lerp(_mm256_unpackhi_epi8(t, z), _mm256_unpackhi_epi8(b, z), f);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i), _mm256_permute2x128_si256(a, c, 0x20));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i + 16), _mm256_permute2x128_si256(a, c, 0x31));
-        }
-        for (int c = 4 * i; c < 4 * n; ++c) out[c] = std::uint16_t(top[c] + (((bottom[c] - top[c]) * fy) >> 7));
     }
 };
 

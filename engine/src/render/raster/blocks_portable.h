@@ -116,7 +116,7 @@ struct PortableBlocks {
         unsigned any = 0;
         for (int i = 0; i < N * 4; ++i) {
             any |= t.b[i] | b.b[i];
-            out.c[i] = std::uint16_t(px::lerp7(t.b[i], b.b[i], fy));
+            out.c[i] = std::uint16_t(px::lerpDown(t.b[i], b.b[i], fy));
         }
         return any != 0;
     }
@@ -128,34 +128,31 @@ struct PortableBlocks {
             const int fx = px::weight(u.at[i]), fy = px::weight(v.at[i]);
             for (int c = 0; c < 4; ++c) {
                 any |= t[c] | t[4 + c] | b[c] | b[4 + c];
-                out.c[4 * i + c] =
-                    std::uint16_t(px::lerp7(px::lerp7(t[c], b[c], fy), px::lerp7(t[4 + c], b[4 + c], fy), fx));
+                out.c[4 * i + c] = std::uint16_t(
+                    px::lerpAcross(px::lerpDown(t[c], b[c], fy), px::lerpDown(t[4 + c], b[4 + c], fy), fx));
             }
         }
         return any != 0;
     }
-    static bool scaled(const std::uint16_t* columns, const Lanes& u, Wide& out) {
+    static bool scaled(const std::uint8_t* columns, const Lanes& u, Wide& out) {
         unsigned any = 0;
         for (int i = 0; i < N; ++i) {
-            const std::uint16_t* l = columns + std::size_t(u.at[i] >> 16) * 4;
+            const std::uint8_t* l = columns + std::size_t(u.at[i] >> 16) * 4;
             const int fx = px::weight(u.at[i]);
             for (int c = 0; c < 4; ++c) {
                 any |= l[c] | l[4 + c];
-                out.c[4 * i + c] = std::uint16_t(px::lerp7(l[c], l[4 + c], fx));
+                out.c[4 * i + c] = std::uint16_t(px::lerpAcross(l[c], l[4 + c], fx));
             }
         }
         return any != 0;
     }
-    static bool shifted(const std::uint16_t* columns, Weight fx, Wide& out) {
+    static bool shifted(const std::uint8_t* columns, Weight fx, Wide& out) {
         unsigned any = 0;
         for (int i = 0; i < N * 4; ++i) {
             any |= columns[i] | columns[i + 4];
-            out.c[i] = std::uint16_t(px::lerp7(columns[i], columns[i + 4], fx));
+            out.c[i] = std::uint16_t(px::lerpAcross(columns[i], columns[i + 4], fx));
         }
         return any != 0;
-    }
-    static void columns(std::uint16_t* out, const std::uint8_t* top, const std::uint8_t* bottom, int n, int fy) {
-        for (int i = 0; i < n * 4; ++i) out[i] = std::uint16_t(px::lerp7(top[i], bottom[i], fy));
     }
 };
 

@@ -85,8 +85,13 @@ struct Sse2Blocks {
         w23 = _mm_unpackhi_epi32(f, f);
     }
     static Weight weight(int f) { return _mm_set1_epi16(short(f)); }
-    // a + (b - a) * f / 128 rounded down, on 16-bit lanes.
-    static __m128i lerp(__m128i a, __m128i b, __m128i f) {
+    // a + (b - a) * f / 128 on 16-bit lanes: rounded down the texture,
+    // rounded down across it (pixel_math.h).
+    static __m128i lerpDown(__m128i a, __m128i b, __m128i f) {
+        const __m128i d = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(b, a), f), _mm_set1_epi16(64));
+        return _mm_add_epi16(a, _mm_srai_epi16(d, 7));
+    }
+    static __m128i lerpAcross(__m128i a, __m128i b, __m128i f) {
         return _mm_add_epi16(a, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(b, a), f), 7));
     }
     static bool anyBits(__m128i a) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_setzero_si128())) != 0xFFFF; }
@@ -94,8 +99,8 @@ struct Sse2Blocks {
     static bool vertical(Raw t, Raw b, Weight fy, Wide& out) {
         if (!anyBits(_mm_or_si128(t, b))) return false;
         const Wide wt = widen(t), wb = widen(b);
-        out.lo = lerp(wt.lo, wb.lo, fy);
-        out.hi = lerp(wt.hi, wb.hi, fy);
+        out.lo = lerpDown(wt.lo, wb.lo, fy);
+        out.hi = lerpDown(wt.hi, wb.hi, fy);
         return true;
     }
 
@@ -122,52 +127,43 @@ struct Sse2Blocks {
             // [left 0, left 1, right 0, right 1]
             top = _mm_shuffle_epi32(top, _MM_SHUFFLE(3, 1, 2, 0));
             bottom = _mm_shuffle_epi32(bottom, _MM_SHUFFLE(3, 1, 2, 0));
-            const __m128i left = lerp(_mm_unpacklo_epi8(top, z), _mm_unpacklo_epi8(bottom, z), fy);
-            const __m128i right = lerp(_mm_unpackhi_epi8(top, z), _mm_unpackhi_epi8(bottom, z), fy);
-            return lerp(left, right, fx);
+            const __m128i left = lerpDown(_mm_unpacklo_epi8(top, z), _mm_unpacklo_epi8(bottom, z), fy);
+            const __m128i right = lerpDown(_mm_unpackhi_epi8(top, z), _mm_unpackhi_epi8(bottom, z), fy);
+            return lerpAcross(left, right, fx);
         };
         out.lo = pixels(top01, bottom01, fx01, fy01);
         out.hi = pixels(top23, bottom23, fx23, fy23);
         return true;
     }
 
-    static bool scaled(const std::uint16_t* columns, Lanes u, Wide& out) {
+    static bool scaled(const std::uint8_t* columns, Lanes u, Wide& out) {
         alignas(16) std::int32_t at[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_srai_epi32(u, 16));
+        // Each load is one pixel's [left, right] columns.
         const auto pair = [&](int i) {
-            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + std::size_t(at[i]) * 4));
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(columns + std::size_t(at[i]) * 4));
         };
-        const __m128i c0 = pair(0), c1 = pair(1), c2 = pair(2), c3 = pair(3);
-        if (!anyBits(_mm_or_si128(_mm_or_si128(c0, c1), _mm_or_si128(c2, c3)))) return false;
+        const __m128i c01 = _mm_unpacklo_epi64(pair(0), pair(1)), c23 = _mm_unpacklo_epi64(pair(2), pair(3));
+        if (!anyBits(_mm_or_si128(c01, c23))) return false;
         __m128i fx01, fx23;
         weights(u, fx01, fx23);
-        out.lo = lerp(_mm_unpacklo_epi64(c0, c1), _mm_unpackhi_epi64(c0, c1), fx01);
-        out.hi = lerp(_mm_unpacklo_epi64(c2, c3), _mm_unpackhi_epi64(c2, c3), fx23);
-        return true;
-    }
-
-    static bool shifted(const std::uint16_t* columns, Weight fx, Wide& out) {
-        const auto at = [&](int texel) {
-            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + 4 * texel));
+        const auto pixels = [](__m128i c, __m128i fx) {
+            const __m128i z = _mm_setzero_si128();
+            c = _mm_shuffle_epi32(c, _MM_SHUFFLE(3, 1, 2, 0));  // [left 0, left 1, right 0, right 1]
+            return lerpAcross(_mm_unpacklo_epi8(c, z), _mm_unpackhi_epi8(c, z), fx);
         };
-        const __m128i l01 = at(0), l23 = at(2), r01 = at(1), r23 = at(3);
-        if (!anyBits(_mm_or_si128(_mm_or_si128(l01, l23), _mm_or_si128(r01, r23)))) return false;
-        out.lo = lerp(l01, r01, fx);
-        out.hi = lerp(l23, r23, fx);
+        out.lo = pixels(c01, fx01);
+        out.hi = pixels(c23, fx23);
         return true;
     }
 
-    static void columns(std::uint16_t* out, const std::uint8_t* top, const std::uint8_t* bottom, int n, int fy) {
-        const __m128i z = _mm_setzero_si128(), f = _mm_set1_epi16(short(fy));
-        int i = 0;
-        for (; i + 4 <= n; i += 4) {
-            const __m128i t = load(top + 4 * i), b = load(bottom + 4 * i);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i),
-                             lerp(_mm_unpacklo_epi8(t, z), _mm_unpacklo_epi8(b, z), f));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i + 8),
-                             lerp(_mm_unpackhi_epi8(t, z), _mm_unpackhi_epi8(b, z), f));
-        }
-        for (int c = 4 * i; c < 4 * n; ++c) out[c] = std::uint16_t(top[c] + (((bottom[c] - top[c]) * fy) >> 7));
+    static bool shifted(const std::uint8_t* columns, Weight fx, Wide& out) {
+        const Raw l = load(columns), r = load(columns + 4);
+        if (!anyBits(_mm_or_si128(l, r))) return false;
+        const Wide wl = widen(l), wr = widen(r);
+        out.lo = lerpAcross(wl.lo, wr.lo, fx);
+        out.hi = lerpAcross(wl.hi, wr.hi, fx);
+        return true;
     }
 };
 

@@ -4,7 +4,7 @@
 // path and every machine gives the same bytes.
 //
 // Pixels are premultiplied RGBA8, four bytes in memory order R, G, B, A.
-// Bilinear weights have 7 bits; each of the two interpolations truncates.
+// Bilinear weights have 7 bits.
 
 #include <algorithm>
 #include <cstdint>
@@ -18,8 +18,11 @@ inline unsigned div255(unsigned x) {
     return (x + (x >> 8)) >> 8;
 }
 
-// a + (b - a) * f / 128, rounded down; f in 0..127.
-inline int lerp7(int a, int b, int f) { return a + (((b - a) * f) >> 7); }
+// a + (b - a) * f / 128, f in 0..127: rounded between two texel rows, then
+// rounded down between the two columns so found (on average as low as one
+// rounding down of the exact bilinear value).
+inline int lerpDown(int a, int b, int f) { return a + (((b - a) * f + 64) >> 7); }
+inline int lerpAcross(int a, int b, int f) { return a + (((b - a) * f) >> 7); }
 
 // Bilinear weight of a 16.16 sample position.
 inline int weight(std::int64_t coordinate) { return int((coordinate >> 9) & 0x7F); }
@@ -42,7 +45,8 @@ struct Texels {
                   y1 = int(std::clamp<std::int64_t>(y + 1, minY, maxY));
         const int fx = weight(u), fy = weight(v);
         const std::uint8_t *tl = at(x0, y0), *tr = at(x1, y0), *bl = at(x0, y1), *br = at(x1, y1);
-        for (int c = 0; c < 4; ++c) out[c] = std::uint8_t(lerp7(lerp7(tl[c], bl[c], fy), lerp7(tr[c], br[c], fy), fx));
+        for (int c = 0; c < 4; ++c)
+            out[c] = std::uint8_t(lerpAcross(lerpDown(tl[c], bl[c], fy), lerpDown(tr[c], br[c], fy), fx));
     }
 };
 

@@ -79,15 +79,19 @@ public:
     }
 
 private:
+    // The texture row a tap of row y reads: clamped to the rectangle.
+    const std::uint8_t* texRow(std::int64_t y) const {
+        return tex_.at(0, int(std::clamp<std::int64_t>(y, tex_.minY, tex_.maxY)));
+    }
+
     // 1:1 (or mirrored) on texel centres: the texels of one row, read in place.
     void copyRow(std::uint8_t* p, int n, std::int64_t u, std::int64_t v, std::int64_t du) {
-        const std::int64_t column = u >> 16, row = v >> 16;
+        const std::int64_t column = u >> 16;
         int a = 0, b = n;
-        if (row < tex_.minY || row > tex_.maxY) b = 0;
         narrow(column, du / kTexel, tex_.minX, tex_.maxX, a, b);
         clamped(p, 0, a, u, v, du, 0);
         if (a < b) {
-            const std::uint8_t* texel = tex_.at(int(column + (du > 0 ? a : -a)), int(row));
+            const std::uint8_t* texel = texRow(v >> 16) + (column + (du > 0 ? a : -a)) * 4;
             (du > 0 ? rows_.copy : rows_.copyMirrored)(p + 4 * a, b - a, texel, src_);
         }
         clamped(p, b, n, u, v, du, 0);
@@ -95,39 +99,35 @@ private:
 
     // 1:1 across, between two texture rows down (a scene squeezed vertically).
     void verticalRow(std::uint8_t* p, int n, std::int64_t u, std::int64_t v) {
-        const std::int64_t column = u >> 16, row = v >> 16;
+        const std::int64_t column = u >> 16;
         int a = 0, b = n;
-        if (row < tex_.minY || row >= tex_.maxY) b = 0;
         narrow(column, 1, tex_.minX, tex_.maxX, a, b);
         clamped(p, 0, a, u, v, kTexel, 0);
-        if (a < b) {
-            const std::uint8_t* top = tex_.at(int(column + a), int(row));
-            rows_.vertical(p + 4 * a, b - a, top, top + std::size_t(tex_.width) * 4, px::weight(v), src_);
-        }
+        if (a < b)
+            rows_.vertical(p + 4 * a, b - a, texRow(v >> 16) + (column + a) * 4,
+                           texRow((v >> 16) + 1) + (column + a) * 4, px::weight(v), src_);
         clamped(p, b, n, u, v, kTexel, 0);
     }
 
     // Unrotated and at most halved: each texel of the row pair is lerped
-    // vertically once, then the samples lerp between those columns.
+    // vertically once into a row of columns, the columns past the rectangle
+    // repeating its edge (as clamped taps read), then the samples lerp
+    // between those columns.
     void scaledRow(std::uint8_t* p, int n, std::int64_t u, std::int64_t v, std::int64_t du) {
-        int a = 0, b = n;
-        narrow(u, du, std::int64_t(tex_.minX) << 16, (std::int64_t(tex_.maxX) << 16) - 1, a, b);
-        narrow(v, 0, std::int64_t(tex_.minY) << 16, (std::int64_t(tex_.maxY) << 16) - 1, a, b);
-        clamped(p, 0, a, u, v, du, 0);
-        if (a < b) {
-            const std::int64_t first = u + a * du, last = u + (b - 1) * du;
-            const int from = int(std::min(first, last) >> 16), to = int(std::max(first, last) >> 16) + 1;
-            const int row = int(v >> 16);
-            columns_.resize(std::size_t(to - from + 1) * 4);
-            kernels_.columns(columns_.data(), tex_.at(from, row), tex_.at(from, row + 1), to - from + 1, px::weight(v));
-            if (du == kTexel)
-                rows_.shifted(p + 4 * a, b - a, columns_.data() + std::size_t((first >> 16) - from) * 4,
-                              px::weight(first), src_);
-            else
-                rows_.scaled(p + 4 * a, b - a, std::int32_t(first - (std::int64_t(from) << 16)), std::int32_t(du),
-                             columns_.data(), src_);
-        }
-        clamped(p, b, n, u, v, du, 0);
+        const std::int64_t last = u + (n - 1) * du;
+        const int from = int(std::min(u, last) >> 16), to = int(std::max(u, last) >> 16) + 1;
+        const int inFrom = std::max(from, tex_.minX), inTo = std::min(to, tex_.maxX);
+        if (inFrom > inTo) return clamped(p, 0, n, u, v, du, 0);
+        columns_.resize(std::size_t(to - from + 1 + kColumnSlack) * 4);
+        std::uint8_t* c = columns_.data();
+        kernels_.columns(c + (inFrom - from) * 4, texRow(v >> 16) + inFrom * 4, texRow((v >> 16) + 1) + inFrom * 4,
+                         inTo - inFrom + 1, px::weight(v));
+        for (int x = from; x < inFrom; ++x) std::memcpy(c + (x - from) * 4, c + (inFrom - from) * 4, 4);
+        for (int x = inTo + 1; x <= to; ++x) std::memcpy(c + (x - from) * 4, c + (inTo - from) * 4, 4);
+        if (du == kTexel)
+            rows_.shifted(p, n, c + ((u >> 16) - from) * 4, px::weight(u), src_);
+        else
+            rows_.scaled(p, n, std::int32_t(u - (std::int64_t(from) << 16)), std::int32_t(du), c, src_);
     }
 
     // Pixels [from, to) whose taps reach past the rectangle: sampled with
@@ -148,10 +148,11 @@ private:
     const SpanSource& src_;
     px::Texels tex_;
     // The scaled rows' columns, per thread (the capture worker draws too).
-    static thread_local std::vector<std::uint16_t> columns_;
+    static constexpr int kColumnSlack = 20;  // read past the last column by the block kernels
+    static thread_local std::vector<std::uint8_t> columns_;
 };
 
-thread_local std::vector<std::uint16_t> TexturedRows::columns_;
+thread_local std::vector<std::uint8_t> TexturedRows::columns_;
 
 }  // namespace
 

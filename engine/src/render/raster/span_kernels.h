@@ -34,11 +34,12 @@ struct SpanRows {
     void (*affine)(std::uint8_t* dst, int n, std::int32_t u, std::int32_t v, std::int32_t du, std::int32_t dv,
                    const SpanSource&);
     // Samples of one texture row pair, lerped vertically already into
-    // `columns` (four 16-bit channels per texel): u + i du is relative to
-    // columns[0]. `shifted` is the case du = 1 texel, with a constant weight.
-    void (*scaled)(std::uint8_t* dst, int n, std::int32_t u, std::int32_t du, const std::uint16_t* columns,
+    // `columns` (RGBA8 texels, readable for 20 texels past the last one
+    // used): u + i du is relative to columns[0], |du| at most 2 texels.
+    // `shifted` is the case du = 1 texel, with a constant weight.
+    void (*scaled)(std::uint8_t* dst, int n, std::int32_t u, std::int32_t du, const std::uint8_t* columns,
                    const SpanSource&);
-    void (*shifted)(std::uint8_t* dst, int n, const std::uint16_t* columns, int fx, const SpanSource&);
+    void (*shifted)(std::uint8_t* dst, int n, const std::uint8_t* columns, int fx, const SpanSource&);
 };
 
 struct SpanKernels {
@@ -47,7 +48,7 @@ struct SpanKernels {
     // n pixels of the source's solid colour: [additive][masked].
     void (*solid[2][2])(std::uint8_t* dst, int n, const SpanSource&);
     // columns[i] = top[i] lerped towards bottom[i] by fy (0..127), for n texels.
-    void (*columns)(std::uint16_t* out, const std::uint8_t* top, const std::uint8_t* bottom, int n, int fy);
+    void (*columns)(std::uint8_t* out, const std::uint8_t* top, const std::uint8_t* bottom, int n, int fy);
 };
 
 const SpanKernels& portableKernels();
