@@ -21,6 +21,7 @@
 #include "stage/io/file_utils.h"
 #include "stage/platform/log.h"
 #include "stage/render/render_texture.h"
+#include "stage/render/pixel_kernels.h"
 #include "stage/render/renderer.h"
 #include "stage/render/screen_capture.h"
 #include "stage/render/texture.h"
@@ -160,6 +161,7 @@ struct Versus {
     // Design → screen pixels, and each sprite's sprite space → screen pixels (for the edge test).
     AffineTransform toScreen;
     std::vector<AffineTransform> spriteToScreen;
+    bool plainAdd = false;  // pixman adds the sprites without weighting them by their alpha
 
     explicit Versus(const FrameCase& fc) : c(fc) {
         const BlendFunc blend = c.additive ? BlendFunc::ADDITIVE : BlendFunc::ALPHA_PREMULTIPLIED;
@@ -203,20 +205,23 @@ struct Versus {
             pixman_image_set_transform(pixSprite.image, &j.transform);
             // Additive blending multiplies the source by its own alpha: the
             // same picture as the mask does that.
-            pixman_image_composite32(c.additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER, pixSprite.image,
+            pixman_image_composite32(c.additive || plainAdd ? PIXMAN_OP_ADD : PIXMAN_OP_OVER, pixSprite.image,
                                      c.additive ? pixSprite.image : nullptr, pixScreen, j.x, j.y, j.x, j.y, j.x, j.y,
                                      j.w, j.h);
         }
         benchmark::DoNotOptimize(pixPixels.data());
     }
 
-    // A pixel whose centre lies within 1.5 pixels of a sprite's outline:
-    // pixman samples outside a picture as clear, we clamp to its edge.
+    // A pixel whose centre lies within 1.5 pixels or a texel of a sprite's
+    // outline: pixman samples outside a picture as clear, we clamp to its edge.
     bool nearASpriteEdge(int x, int y) const {
+        // The background's edge is the canvas border.
+        const int border = std::max(2, int(std::ceil(1.5f * float(c.width) / kW)));
+        if (x < border || y < border || x >= c.width - border || y >= c.height - border) return true;
         for (const AffineTransform& s : spriteToScreen) {
             const Vec2 p = s.inverted().apply(Vec2(x + 0.5f, y + 0.5f));
             const float perPixel = std::hypot(s.a, s.b);  // sprite units → pixels
-            const float margin = 1.5f / perPixel;
+            const float margin = std::max(1.5f / perPixel, 1.0f);
             const bool inGrown =
                 p.x > -margin && p.y > -margin && p.x < kSpriteSide + margin && p.y < kSpriteSide + margin;
             const bool inShrunk =
@@ -239,7 +244,6 @@ struct Versus {
                 for (int ch = 0; ch < channels; ++ch)
                     d = std::max(d, std::abs(screen.pixels[o + ch] - pixPixels[o + ch]));
                 if (d == 0 || nearASpriteEdge(x, y)) continue;
-                if (d > 2 && getenv("VC_SHOW")) fprintf(stderr, "diff %d at %d,%d ours %d,%d,%d,%d pixman %d,%d,%d,%d\n", d, x, y, screen.pixels[o], screen.pixels[o+1], screen.pixels[o+2], screen.pixels[o+3], pixPixels[o], pixPixels[o+1], pixPixels[o+2], pixPixels[o+3]);
                 worst = std::max(worst, d);
                 over2 += d > 2;
             }
@@ -252,56 +256,63 @@ double median(std::vector<double> v) {
 }
 
 // (a) Our frame against pixman's on the same pictures, interleaved frame by
-// frame so both see the same machine; the reported time is ours, the
-// counters our median over pixman's and the pixel check.
-void BM_VersusPixman(benchmark::State& state, FrameCase fc) {
+// frame so both see the same machine, with each of our kernel sets. The
+// reported time is ours; the counters are both medians, their ratio, and the
+// pixel check. Additive blending is also set against pixman's plain ADD
+// (source plus destination, less work than ours).
+void BM_VersusPixman(benchmark::State& state, FrameCase fc, PixelKernels kernels) {
+    const PixelKernels before = activePixelKernels();
+    usePixelKernels(kernels);
     Versus v(fc);
+    Versus plainAdd(FrameCase{fc.width, fc.height, fc.sprites, fc.rotate, false, false});
+    plainAdd.plainAdd = true;
     using Clock = std::chrono::steady_clock;
-    std::vector<double> ours, theirs;
+    std::vector<double> ours, theirs, theirsPlain;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         v.ours();
         const auto t1 = Clock::now();
         v.pixman();
         const auto t2 = Clock::now();
+        if (fc.additive) plainAdd.pixman();
+        const auto t3 = Clock::now();
         ours.push_back(std::chrono::duration<double>(t1 - t0).count());
         theirs.push_back(std::chrono::duration<double>(t2 - t1).count());
+        theirsPlain.push_back(std::chrono::duration<double>(t3 - t2).count());
         state.SetIterationTime(ours.back());
     }
+    usePixelKernels(before);
     int worst;
     long over2;
     v.compare(worst, over2);
     state.counters["ours_ms"] = median(ours) * 1e3;
     state.counters["pixman_ms"] = median(theirs) * 1e3;
     state.counters["ratio"] = median(ours) / median(theirs);
+    if (fc.additive) state.counters["ratio_to_plain_add"] = median(ours) / median(theirsPlain);
     state.counters["max_diff"] = worst;
     state.counters["px_over_2"] = double(over2);
 }
-BENCHMARK_CAPTURE(BM_VersusPixman, over_anchor, FrameCase{})->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_VersusPixman, additive, FrameCase{.additive = true})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_VersusPixman, colour_mask_rgb, FrameCase{.colourMaskRgb = true})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_VersusPixman, scale_only, FrameCase{.rotate = false})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_VersusPixman, background_only, FrameCase{.sprites = 0})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_VersusPixman, sprites_15, FrameCase{.sprites = 15})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_VersusPixman, sprites_240, FrameCase{.sprites = 240})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_VersusPixman, canvas_320x480, FrameCase{.width = 320, .height = 480})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_VersusPixman, canvas_1280x1920, FrameCase{.width = 1280, .height = 1920})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+
+[[maybe_unused]] const bool registered = [] {
+    const std::pair<const char*, FrameCase> cases[] = {
+        {"over_anchor", {}},
+        {"additive", {.additive = true}},
+        {"colour_mask_rgb", {.colourMaskRgb = true}},
+        {"scale_only", {.rotate = false}},
+        {"background_only", {.sprites = 0}},
+        {"sprites_15", {.sprites = 15}},
+        {"sprites_240", {.sprites = 240}},
+        {"canvas_320x480", {.width = 320, .height = 480}},
+        {"canvas_1280x1920", {.width = 1280, .height = 1920}},
+    };
+    for (PixelKernels k : availablePixelKernels())
+        for (const auto& [name, fc] : cases)
+            benchmark::RegisterBenchmark((std::string("BM_VersusPixman/") + name + "/" + pixelKernelsName(k)).c_str(),
+                                         BM_VersusPixman, fc, k)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 // (b) Draw one sprite into a cleared 640 × 960 render target and read one pixel back.
 void BM_PixelReadAfterOneSprite(benchmark::State& state) {

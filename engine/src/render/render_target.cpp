@@ -9,19 +9,55 @@ namespace stage {
 namespace detail {
 namespace {
 
-void fillRect(const RenderTarget& t, const raster::IRect& r, Color4B c) {
-    if (r.empty()) return;
-    const std::uint8_t px[4] = {c.r, c.g, c.b, c.a};
-    std::uint8_t* row = t.pixels.data() + (std::size_t(r.y0) * t.width + r.x0) * 4;
-    const std::size_t bytes = std::size_t(r.x1 - r.x0) * 4;
+void fillRow(std::uint8_t* row, int n, Color4B c) {
     if (c == Color4B{}) {
-        for (int y = r.y0; y < r.y1; ++y, row += std::size_t(t.width) * 4) std::memset(row, 0, bytes);
+        std::memset(row, 0, std::size_t(n) * 4);
         return;
     }
-    for (std::size_t i = 0; i < bytes; i += 4) std::memcpy(row + i, px, 4);
-    std::uint8_t* first = row;
-    row += std::size_t(t.width) * 4;
-    for (int y = r.y0 + 1; y < r.y1; ++y, row += std::size_t(t.width) * 4) std::memcpy(row, first, bytes);
+    const std::uint8_t px[4] = {c.r, c.g, c.b, c.a};
+    for (int i = 0; i < n; ++i) std::memcpy(row + std::size_t(i) * 4, px, 4);
+}
+
+// Fills `r` but for the rectangles in `covers`.
+void fillAround(const RenderTarget& t, const raster::IRect& r, Color4B c, const std::vector<raster::IRect>& covers) {
+    if (r.empty()) return;
+    for (int y = r.y0; y < r.y1; ++y) {
+        std::uint8_t* row = t.pixels.data() + std::size_t(y) * t.width * 4;
+        int x = r.x0;
+        while (x < r.x1) {
+            // The cover holding x on this row that reaches furthest, else the nearest one to the right.
+            int skipTo = x, next = r.x1;
+            for (const raster::IRect& k : covers) {
+                if (y < k.y0 || y >= k.y1 || k.x1 <= x) continue;
+                if (k.x0 <= x)
+                    skipTo = std::max(skipTo, k.x1);
+                else
+                    next = std::min(next, k.x0);
+            }
+            if (skipTo > x) {
+                x = skipTo;
+                continue;
+            }
+            fillRow(row + std::size_t(x) * 4, next - x, c);
+            x = next;
+        }
+    }
+}
+
+// The largest rectangles the waiting operations paint opaquely over whatever
+// was there: a clear need not reach them.
+std::vector<raster::IRect> opaqueCovers(const std::vector<raster::Op>& ops, const raster::IRect& area) {
+    constexpr std::size_t kMost = 4;
+    std::vector<raster::IRect> covers;
+    for (const raster::Op& op : ops) {
+        const raster::IRect k = raster::opaqueCover(op).intersect(area);
+        if (k.area() * 16 < area.area()) continue;
+        covers.push_back(k);
+    }
+    std::sort(covers.begin(), covers.end(),
+              [](const raster::IRect& a, const raster::IRect& b) { return a.area() > b.area(); });
+    if (covers.size() > kMost) covers.resize(kMost);
+    return covers;
 }
 
 raster::IRect whole(const RenderTarget& t) { return {0, 0, t.width, t.height}; }
@@ -65,7 +101,8 @@ void PendingDraws::resolve(const RenderTarget& target) {
 void PendingDraws::resolveKeeping(const RenderTarget& target, std::vector<raster::Op>& drawn) {
     storageFits(target, *this);
     if (clearTo) {
-        fillRect(target, fillKnown && fill == *clearTo ? dirty : whole(target), *clearTo);
+        const raster::IRect stale = fillKnown && fill == *clearTo ? dirty : whole(target);
+        fillAround(target, stale, *clearTo, opaqueCovers(ops, stale));
         fillKnown = true;
         fill = *clearTo;
         dirty = {};
@@ -152,10 +189,7 @@ void RenderTarget::resize(int w, int h) {
     pending().reset(Color4B{});
 }
 
-void RenderTarget::clear(Color4B c) {
-    pending().markClear(c);
-    resolve();
-}
+void RenderTarget::clear(Color4B c) { pending().markClear(c); }
 
 Color4B RenderTarget::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return {};

@@ -16,6 +16,9 @@ Texture2D* Texture2D::createWithPixels(int width, int height, std::vector<std::u
     t->width_ = width;
     t->height_ = height;
     t->pixels_ = std::move(rgba);
+    unsigned alphas = 255;
+    for (std::size_t i = 3; i < t->pixels_.size(); i += 4) alphas &= t->pixels_[i];
+    t->opaque_ = alphas == 255;
     t->autorelease();
     return t;
 }

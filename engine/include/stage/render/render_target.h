@@ -43,6 +43,8 @@ struct RenderTarget {
     // Sets the size; the content becomes transparent black.
     void resize(int w, int h);
     // Fills the whole target (premultiplied colour), dropping pending draws.
+    // Deferred like a draw: where the draws that follow paint opaquely, the
+    // fill is never done.
     void clear(Color4B c);
     Color4B pixel(int x, int y) const;  // (0, 0) lower left; zero outside
     // Rasterises pending draws and clears into `pixels`.

@@ -25,6 +25,8 @@ public:
     Size getContentSize() const { return Size(float(width_), float(height_)); }
     // Premultiplied RGBA8, rows top first, width*4 bytes per row.
     const std::vector<std::uint8_t>& getPixels() const { return pixels_; }
+    // Every texel has alpha 255.
+    bool isOpaque() const { return opaque_; }
     // Full path of the file it came from ("" for generated textures).
     const std::string& getPath() const { return path_; }
     void setPath(const std::string& p) { path_ = p; }
@@ -33,6 +35,7 @@ private:
     Texture2D() = default;
     int width_ = 0, height_ = 0;
     std::vector<std::uint8_t> pixels_;
+    bool opaque_ = false;
     std::string path_;
 };
 

@@ -89,22 +89,56 @@ struct Avx2Blocks {
         lo = _mm256_unpacklo_epi32(f, f);
         hi = _mm256_unpackhi_epi32(f, f);
     }
-    static Weight weight(int f) { return _mm256_set1_epi16(short(f)); }
-    // a + (b - a) * f / 128 on 16-bit lanes: rounded down the texture,
-    // rounded down across it (pixel_math.h).
-    static __m256i lerpDown(__m256i a, __m256i b, __m256i f) {
-        const __m256i d = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(b, a), f), _mm256_set1_epi16(64));
-        return _mm256_add_epi16(a, _mm256_srai_epi16(d, 7));
+    // The horizontal weights as multiply-add pairs (128 - f, f) of eight positions.
+    static __m256i pairs(Lanes pos) {
+        const __m256i f = _mm256_and_si256(_mm256_srli_epi32(pos, 9), _mm256_set1_epi32(0x7F));
+        return _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(128), f), _mm256_slli_epi32(f, 16));
     }
-    static __m256i lerpAcross(__m256i a, __m256i b, __m256i f) {
+    // Pair I of each half: pixels I and 4 + I.
+    template <int I> static __m256i pairOf(__m256i pairs) { return _mm256_shuffle_epi32(pairs, I * 0x55); }
+    static Weight weight(int f) { return _mm256_set1_epi16(short(f)); }
+    using Pair = __m256i;
+    static Pair pair(int f) { return _mm256_set1_epi32((128 - f) | (f << 16)); }
+
+    // a + (b - a) * f / 128 rounded down, on 16-bit lanes.
+    static __m256i lerp7(__m256i a, __m256i b, __m256i f) {
         return _mm256_add_epi16(a, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(b, a), f), 7));
     }
+    // a * 128 + (b - a) * f: the exact 15-bit vertical step.
+    static __m256i down15(__m256i a, __m256i b, __m256i f) {
+        return _mm256_add_epi16(_mm256_slli_epi16(a, 7), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), f));
+    }
+    // Exact left and right values of pixels [a, b | c, d] lerped across by
+    // the weight pairs of a | c and b | d, rounded down, in 16-bit lanes.
+    static __m256i across15(__m256i left, __m256i right, __m256i pac, __m256i pbd) {
+        const __m256i ac = _mm256_srai_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(left, right), pac), 14);
+        const __m256i bd = _mm256_srai_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(left, right), pbd), 14);
+        return _mm256_packs_epi32(ac, bd);
+    }
+    // Channels [R G] and [B A] of pixels a, b | c, d, 32 bits per channel,
+    // regrouped as [R G B A] per pixel in 16-bit lanes.
+    static __m256i regroup(__m256i rg, __m256i ba) {
+        return _mm256_shuffle_epi32(_mm256_packs_epi32(rg, ba), _MM_SHUFFLE(3, 1, 2, 0));
+    }
+    // Both planes' [left | right] entries of eight pixels (pixel order) lerped across.
+    static void acrossPlanes(__m256i lrg, __m256i rrg, __m256i lba, __m256i rba, __m256i pLo, __m256i pHi, Wide& out) {
+        const auto half = [&](bool high, __m256i p) {
+            const auto across = [&](__m256i l, __m256i r) {
+                const __m256i x = high ? _mm256_unpackhi_epi16(l, r) : _mm256_unpacklo_epi16(l, r);
+                return _mm256_srai_epi32(_mm256_madd_epi16(x, p), 14);
+            };
+            return regroup(across(lrg, rrg), across(lba, rba));
+        };
+        out.lo = half(false, pLo);
+        out.hi = half(true, pHi);
+    }
+
     static bool vertical(Raw t, Raw b, Weight fy, Wide& out) {
         const __m256i any = _mm256_or_si256(t, b);
         if (_mm256_testz_si256(any, any)) return false;
         const Wide wt = widen(t), wb = widen(b);
-        out.lo = lerpDown(wt.lo, wb.lo, fy);
-        out.hi = lerpDown(wt.hi, wb.hi, fy);
+        out.lo = lerp7(wt.lo, wb.lo, fy);
+        out.hi = lerp7(wt.hi, wb.hi, fy);
         return true;
     }
 
@@ -130,55 +164,76 @@ struct Avx2Blocks {
         const __m256i bottomLo = taps(0, 1, 4, 5, rowBytes), bottomHi = taps(2, 3, 6, 7, rowBytes);
         const __m256i any = _mm256_or_si256(_mm256_or_si256(topLo, topHi), _mm256_or_si256(bottomLo, bottomHi));
         if (_mm256_testz_si256(any, any)) return false;
-        __m256i fxLo, fxHi, fyLo, fyHi;
-        weights(u, fxLo, fxHi);
+        __m256i fyLo, fyHi;
         weights(v, fyLo, fyHi);
-        const auto pixels = [](__m256i t, __m256i b, __m256i fx, __m256i fy) {
+        const __m256i px = pairs(u);
+        const auto pixels = [](__m256i t, __m256i b, __m256i fy, __m256i pac, __m256i pbd) {
             const __m256i z = _mm256_setzero_si256();
             // [left a, left b, right a, right b] in each half
             t = _mm256_shuffle_epi32(t, _MM_SHUFFLE(3, 1, 2, 0));
             b = _mm256_shuffle_epi32(b, _MM_SHUFFLE(3, 1, 2, 0));
-            const __m256i left = lerpDown(_mm256_unpacklo_epi8(t, z), _mm256_unpacklo_epi8(b, z), fy);
-            const __m256i right = lerpDown(_mm256_unpackhi_epi8(t, z), _mm256_unpackhi_epi8(b, z), fy);
-            return lerpAcross(left, right, fx);
+            const __m256i left = down15(_mm256_unpacklo_epi8(t, z), _mm256_unpacklo_epi8(b, z), fy);
+            const __m256i right = down15(_mm256_unpackhi_epi8(t, z), _mm256_unpackhi_epi8(b, z), fy);
+            return across15(left, right, pac, pbd);
         };
-        out.lo = pixels(topLo, bottomLo, fxLo, fyLo);
-        out.hi = pixels(topHi, bottomHi, fxHi, fyHi);
+        out.lo = pixels(topLo, bottomLo, fyLo, pairOf<0>(px), pairOf<1>(px));
+        out.hi = pixels(topHi, bottomHi, fyHi, pairOf<2>(px), pairOf<3>(px));
         return true;
     }
 
-    static bool scaled(const std::uint8_t* columns, Lanes u, Wide& out) {
-        // The block's columns lie within 16 of its first one (steps of at
+    static bool scaled(const Columns& k, Lanes u, Wide& out) {
+        // The block's entries lie within 17 of its first one (steps of at
         // most 2 texels): picked from two registers of eight by permutes.
         const __m256i index = _mm256_srai_epi32(u, 16);
         const int a = _mm256_cvtsi256_si32(index), b = _mm256_extract_epi32(index, 7);
         const int first = a < b ? a : b;
         const __m256i at = _mm256_sub_epi32(index, _mm256_set1_epi32(first));
         const __m256i far = _mm256_cmpgt_epi32(at, _mm256_set1_epi32(7));
-        const std::uint8_t* base = columns + std::size_t(first) * 4;
-        const auto pick = [&](const std::uint8_t* p) {
-            return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(load(p), at),
-                                      _mm256_permutevar8x32_epi32(load(p + 32), at), far);
+        const bool anyFar = !_mm256_testz_si256(far, far);
+        const auto pick = [&](const std::uint32_t* p) {
+            const __m256i near = _mm256_permutevar8x32_epi32(load(reinterpret_cast<const std::uint8_t*>(p)), at);
+            if (!anyFar) return near;
+            return _mm256_blendv_epi8(
+                near, _mm256_permutevar8x32_epi32(load(reinterpret_cast<const std::uint8_t*>(p + 8)), at), far);
         };
-        const Raw l = pick(base), r = pick(base + 4);
-        const __m256i any = _mm256_or_si256(l, r);
+        const __m256i lrg = pick(k.rg + first), rrg = pick(k.rg + first + 1);
+        const __m256i lba = pick(k.ba + first), rba = pick(k.ba + first + 1);
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(lrg, rrg), _mm256_or_si256(lba, rba));
         if (_mm256_testz_si256(any, any)) return false;
-        __m256i fxLo, fxHi;
-        weights(u, fxLo, fxHi);
-        const Wide wl = widen(l), wr = widen(r);
-        out.lo = lerpAcross(wl.lo, wr.lo, fxLo);
-        out.hi = lerpAcross(wl.hi, wr.hi, fxHi);
+        // Entries are in pixel order: unpacking pairs pixels 0, 1 | 4, 5 and 2, 3 | 6, 7.
+        const __m256i px = pairs(u);
+        acrossPlanes(lrg, rrg, lba, rba, _mm256_unpacklo_epi32(px, px), _mm256_unpackhi_epi32(px, px), out);
         return true;
     }
 
-    static bool shifted(const std::uint8_t* columns, Weight fx, Wide& out) {
-        const Raw l = load(columns), r = load(columns + 4);
-        const __m256i any = _mm256_or_si256(l, r);
+    static bool shifted(const Columns& k, Pair fx, Wide& out) {
+        const auto at = [](const std::uint32_t* p) { return load(reinterpret_cast<const std::uint8_t*>(p)); };
+        const __m256i lrg = at(k.rg), rrg = at(k.rg + 1), lba = at(k.ba), rba = at(k.ba + 1);
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(lrg, rrg), _mm256_or_si256(lba, rba));
         if (_mm256_testz_si256(any, any)) return false;
-        const Wide wl = widen(l), wr = widen(r);
-        out.lo = lerpAcross(wl.lo, wr.lo, fx);
-        out.hi = lerpAcross(wl.hi, wr.hi, fx);
+        acrossPlanes(lrg, rrg, lba, rba, fx, fx, out);
         return true;
+    }
+
+    static void columns(const Columns& out, const std::uint8_t* top, const std::uint8_t* bottom, int n, int fy) {
+        const __m256i z = _mm256_setzero_si256(), f = _mm256_set1_epi16(short(fy));
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+            const __m256i t = load(top + 4 * i), b = load(bottom + 4 * i);
+            // Texels 0-1 | 4-5 and 2-3 | 6-7 as 32-bit [RG BA] pairs, regrouped into the planes.
+            const __m256i lo = _mm256_shuffle_epi32(down15(_mm256_unpacklo_epi8(t, z), _mm256_unpacklo_epi8(b, z), f),
+                                                    _MM_SHUFFLE(3, 1, 2, 0));
+            const __m256i hi = _mm256_shuffle_epi32(down15(_mm256_unpackhi_epi8(t, z), _mm256_unpackhi_epi8(b, z), f),
+                                                    _MM_SHUFFLE(3, 1, 2, 0));
+            store(reinterpret_cast<std::uint8_t*>(out.rg + i), _mm256_unpacklo_epi64(lo, hi));
+            store(reinterpret_cast<std::uint8_t*>(out.ba + i), _mm256_unpackhi_epi64(lo, hi));
+        }
+        for (; i < n; ++i) {
+            const std::uint8_t *t = top + 4 * i, *b = bottom + 4 * i;
+            const auto channel = [&](int c) { return std::uint32_t(t[c] * 128 + (b[c] - t[c]) * fy); };
+            out.rg[i] = channel(0) | channel(1) << 16;
+            out.ba[i] = channel(2) | channel(3) << 16;
+        }
     }
 };
 

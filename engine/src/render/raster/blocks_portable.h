@@ -111,12 +111,14 @@ struct PortableBlocks {
         return l;
     }
     static Weight weight(int f) { return f; }
+    using Pair = int;
+    static Pair pair(int f) { return f; }
 
     static bool vertical(const Raw& t, const Raw& b, Weight fy, Wide& out) {
         unsigned any = 0;
         for (int i = 0; i < N * 4; ++i) {
             any |= t.b[i] | b.b[i];
-            out.c[i] = std::uint16_t(px::lerpDown(t.b[i], b.b[i], fy));
+            out.c[i] = std::uint16_t(px::lerp7(t.b[i], b.b[i], fy));
         }
         return any != 0;
     }
@@ -128,31 +130,46 @@ struct PortableBlocks {
             const int fx = px::weight(u.at[i]), fy = px::weight(v.at[i]);
             for (int c = 0; c < 4; ++c) {
                 any |= t[c] | t[4 + c] | b[c] | b[4 + c];
-                out.c[4 * i + c] = std::uint16_t(
-                    px::lerpAcross(px::lerpDown(t[c], b[c], fy), px::lerpDown(t[4 + c], b[4 + c], fy), fx));
+                out.c[4 * i + c] =
+                    std::uint16_t(px::across15(px::down15(t[c], b[c], fy), px::down15(t[4 + c], b[4 + c], fy), fx));
             }
         }
         return any != 0;
     }
-    static bool scaled(const std::uint8_t* columns, const Lanes& u, Wide& out) {
+    // Channel c of columns entry x.
+    static int entry(const Columns& k, std::ptrdiff_t x, int c) {
+        return int(((c < 2 ? k.rg[x] : k.ba[x]) >> (16 * (c & 1))) & 0xFFFF);
+    }
+    static bool scaled(const Columns& k, const Lanes& u, Wide& out) {
         unsigned any = 0;
         for (int i = 0; i < N; ++i) {
-            const std::uint8_t* l = columns + std::size_t(u.at[i] >> 16) * 4;
+            const std::ptrdiff_t x = u.at[i] >> 16;
             const int fx = px::weight(u.at[i]);
             for (int c = 0; c < 4; ++c) {
-                any |= l[c] | l[4 + c];
-                out.c[4 * i + c] = std::uint16_t(px::lerpAcross(l[c], l[4 + c], fx));
+                const int l = entry(k, x, c), r = entry(k, x + 1, c);
+                any |= unsigned(l | r);
+                out.c[4 * i + c] = std::uint16_t(px::across15(l, r, fx));
             }
         }
         return any != 0;
     }
-    static bool shifted(const std::uint8_t* columns, Weight fx, Wide& out) {
+    static bool shifted(const Columns& k, Pair fx, Wide& out) {
         unsigned any = 0;
-        for (int i = 0; i < N * 4; ++i) {
-            any |= columns[i] | columns[i + 4];
-            out.c[i] = std::uint16_t(px::lerpAcross(columns[i], columns[i + 4], fx));
-        }
+        for (int i = 0; i < N; ++i)
+            for (int c = 0; c < 4; ++c) {
+                const int l = entry(k, i, c), r = entry(k, i + 1, c);
+                any |= unsigned(l | r);
+                out.c[4 * i + c] = std::uint16_t(px::across15(l, r, fx));
+            }
         return any != 0;
+    }
+    static void columns(const Columns& out, const std::uint8_t* top, const std::uint8_t* bottom, int n, int fy) {
+        for (int i = 0; i < n; ++i) {
+            const std::uint8_t *t = top + 4 * i, *b = bottom + 4 * i;
+            const auto channel = [&](int c) { return std::uint32_t(px::down15(t[c], b[c], fy)); };
+            out.rg[i] = channel(0) | channel(1) << 16;
+            out.ba[i] = channel(2) | channel(3) << 16;
+        }
     }
 };
 

@@ -84,23 +84,43 @@ struct Sse2Blocks {
         w01 = _mm_unpacklo_epi32(f, f);
         w23 = _mm_unpackhi_epi32(f, f);
     }
-    static Weight weight(int f) { return _mm_set1_epi16(short(f)); }
-    // a + (b - a) * f / 128 on 16-bit lanes: rounded down the texture,
-    // rounded down across it (pixel_math.h).
-    static __m128i lerpDown(__m128i a, __m128i b, __m128i f) {
-        const __m128i d = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(b, a), f), _mm_set1_epi16(64));
-        return _mm_add_epi16(a, _mm_srai_epi16(d, 7));
+    // The horizontal weights as multiply-add pairs (128 - f, f) of four positions.
+    static __m128i pairs(Lanes pos) {
+        const __m128i f = _mm_and_si128(_mm_srli_epi32(pos, 9), _mm_set1_epi32(0x7F));
+        return _mm_or_si128(_mm_sub_epi32(_mm_set1_epi32(128), f), _mm_slli_epi32(f, 16));
     }
-    static __m128i lerpAcross(__m128i a, __m128i b, __m128i f) {
+    template <int I> static __m128i pairOf(__m128i pairs) { return _mm_shuffle_epi32(pairs, I * 0x55); }
+    static Weight weight(int f) { return _mm_set1_epi16(short(f)); }
+    using Pair = __m128i;
+    static Pair pair(int f) { return _mm_set1_epi32((128 - f) | (f << 16)); }
+
+    // a + (b - a) * f / 128 rounded down, on 16-bit lanes.
+    static __m128i lerp7(__m128i a, __m128i b, __m128i f) {
         return _mm_add_epi16(a, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(b, a), f), 7));
+    }
+    // a * 128 + (b - a) * f: the exact 15-bit vertical step.
+    static __m128i down15(__m128i a, __m128i b, __m128i f) {
+        return _mm_add_epi16(_mm_slli_epi16(a, 7), _mm_mullo_epi16(_mm_sub_epi16(b, a), f));
+    }
+    // Two pixels' exact left and right values (15 bits) lerped across by
+    // their weight pairs and rounded down: [pixel a, pixel b] in 16-bit lanes.
+    static __m128i across15(__m128i left, __m128i right, __m128i pa, __m128i pb) {
+        const __m128i a = _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(left, right), pa), 14);
+        const __m128i b = _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(left, right), pb), 14);
+        return _mm_packs_epi32(a, b);
+    }
+    // Channels [R G] and [B A] of two pixels each, 32 bits per channel,
+    // regrouped as [R G B A] per pixel in 16-bit lanes.
+    static __m128i regroup(__m128i rg, __m128i ba) {
+        return _mm_shuffle_epi32(_mm_packs_epi32(rg, ba), _MM_SHUFFLE(3, 1, 2, 0));
     }
     static bool anyBits(__m128i a) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_setzero_si128())) != 0xFFFF; }
 
     static bool vertical(Raw t, Raw b, Weight fy, Wide& out) {
         if (!anyBits(_mm_or_si128(t, b))) return false;
         const Wide wt = widen(t), wb = widen(b);
-        out.lo = lerpDown(wt.lo, wb.lo, fy);
-        out.hi = lerpDown(wt.hi, wb.hi, fy);
+        out.lo = lerp7(wt.lo, wb.lo, fy);
+        out.hi = lerp7(wt.hi, wb.hi, fy);
         return true;
     }
 
@@ -119,51 +139,81 @@ struct Sse2Blocks {
         const __m128i bottom01 = _mm_unpacklo_epi64(taps(0, rowBytes), taps(1, rowBytes));
         const __m128i bottom23 = _mm_unpacklo_epi64(taps(2, rowBytes), taps(3, rowBytes));
         if (!anyBits(_mm_or_si128(_mm_or_si128(top01, top23), _mm_or_si128(bottom01, bottom23)))) return false;
-        __m128i fx01, fx23, fy01, fy23;
-        weights(u, fx01, fx23);
+        __m128i fy01, fy23;
         weights(v, fy01, fy23);
-        const auto pixels = [](__m128i top, __m128i bottom, __m128i fx, __m128i fy) {
+        const __m128i px = pairs(u);
+        const auto pixels = [](__m128i top, __m128i bottom, __m128i fy, __m128i pa, __m128i pb) {
             const __m128i z = _mm_setzero_si128();
-            // [left 0, left 1, right 0, right 1]
+            // [left a, left b, right a, right b]
             top = _mm_shuffle_epi32(top, _MM_SHUFFLE(3, 1, 2, 0));
             bottom = _mm_shuffle_epi32(bottom, _MM_SHUFFLE(3, 1, 2, 0));
-            const __m128i left = lerpDown(_mm_unpacklo_epi8(top, z), _mm_unpacklo_epi8(bottom, z), fy);
-            const __m128i right = lerpDown(_mm_unpackhi_epi8(top, z), _mm_unpackhi_epi8(bottom, z), fy);
-            return lerpAcross(left, right, fx);
+            const __m128i left = down15(_mm_unpacklo_epi8(top, z), _mm_unpacklo_epi8(bottom, z), fy);
+            const __m128i right = down15(_mm_unpackhi_epi8(top, z), _mm_unpackhi_epi8(bottom, z), fy);
+            return across15(left, right, pa, pb);
         };
-        out.lo = pixels(top01, bottom01, fx01, fy01);
-        out.hi = pixels(top23, bottom23, fx23, fy23);
+        out.lo = pixels(top01, bottom01, fy01, pairOf<0>(px), pairOf<1>(px));
+        out.hi = pixels(top23, bottom23, fy23, pairOf<2>(px), pairOf<3>(px));
         return true;
     }
 
-    static bool scaled(const std::uint8_t* columns, Lanes u, Wide& out) {
+    static bool scaled(const Columns& k, Lanes u, Wide& out) {
         alignas(16) std::int32_t at[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_srai_epi32(u, 16));
-        // Each load is one pixel's [left, right] columns.
-        const auto pair = [&](int i) {
-            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(columns + std::size_t(at[i]) * 4));
+        // A plane's [left, right] entries of pixel i, regrouped as [l0 r0 l1 r1] channels.
+        const auto plane = [&](const std::uint32_t* p, int i) {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + at[i]));
         };
-        const __m128i c01 = _mm_unpacklo_epi64(pair(0), pair(1)), c23 = _mm_unpacklo_epi64(pair(2), pair(3));
-        if (!anyBits(_mm_or_si128(c01, c23))) return false;
-        __m128i fx01, fx23;
-        weights(u, fx01, fx23);
-        const auto pixels = [](__m128i c, __m128i fx) {
-            const __m128i z = _mm_setzero_si128();
-            c = _mm_shuffle_epi32(c, _MM_SHUFFLE(3, 1, 2, 0));  // [left 0, left 1, right 0, right 1]
-            return lerpAcross(_mm_unpacklo_epi8(c, z), _mm_unpackhi_epi8(c, z), fx);
+        __m128i rg[4], ba[4], any = _mm_setzero_si128();
+        for (int i = 0; i < 4; ++i) {
+            rg[i] = plane(k.rg, i);
+            ba[i] = plane(k.ba, i);
+            any = _mm_or_si128(any, _mm_or_si128(rg[i], ba[i]));
+        }
+        if (!anyBits(any)) return false;
+        const __m128i px = pairs(u);
+        // Pixel i's channels as [l r] pairs for one multiply-add.
+        const auto pixel = [&](int i, __m128i p) {
+            const __m128i both = _mm_unpacklo_epi64(_mm_shufflelo_epi16(rg[i], _MM_SHUFFLE(3, 1, 2, 0)),
+                                                    _mm_shufflelo_epi16(ba[i], _MM_SHUFFLE(3, 1, 2, 0)));
+            return _mm_srai_epi32(_mm_madd_epi16(both, p), 14);
         };
-        out.lo = pixels(c01, fx01);
-        out.hi = pixels(c23, fx23);
+        out.lo = _mm_packs_epi32(pixel(0, pairOf<0>(px)), pixel(1, pairOf<1>(px)));
+        out.hi = _mm_packs_epi32(pixel(2, pairOf<2>(px)), pixel(3, pairOf<3>(px)));
         return true;
     }
 
-    static bool shifted(const std::uint8_t* columns, Weight fx, Wide& out) {
-        const Raw l = load(columns), r = load(columns + 4);
-        if (!anyBits(_mm_or_si128(l, r))) return false;
-        const Wide wl = widen(l), wr = widen(r);
-        out.lo = lerpAcross(wl.lo, wr.lo, fx);
-        out.hi = lerpAcross(wl.hi, wr.hi, fx);
+    static bool shifted(const Columns& k, Pair fx, Wide& out) {
+        const auto at = [](const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+        const __m128i lrg = at(k.rg), rrg = at(k.rg + 1), lba = at(k.ba), rba = at(k.ba + 1);
+        if (!anyBits(_mm_or_si128(_mm_or_si128(lrg, rrg), _mm_or_si128(lba, rba)))) return false;
+        const auto across = [&](__m128i l, __m128i r, bool high) {
+            const __m128i x = high ? _mm_unpackhi_epi16(l, r) : _mm_unpacklo_epi16(l, r);
+            return _mm_srai_epi32(_mm_madd_epi16(x, fx), 14);
+        };
+        out.lo = regroup(across(lrg, rrg, false), across(lba, rba, false));
+        out.hi = regroup(across(lrg, rrg, true), across(lba, rba, true));
         return true;
+    }
+
+    static void columns(const Columns& out, const std::uint8_t* top, const std::uint8_t* bottom, int n, int fy) {
+        const __m128i z = _mm_setzero_si128(), f = _mm_set1_epi16(short(fy));
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            const __m128i t = load(top + 4 * i), b = load(bottom + 4 * i);
+            // Texels 0-1 and 2-3 as 32-bit [RG BA] pairs, regrouped into the planes.
+            const __m128i lo =
+                _mm_shuffle_epi32(down15(_mm_unpacklo_epi8(t, z), _mm_unpacklo_epi8(b, z), f), _MM_SHUFFLE(3, 1, 2, 0));
+            const __m128i hi =
+                _mm_shuffle_epi32(down15(_mm_unpackhi_epi8(t, z), _mm_unpackhi_epi8(b, z), f), _MM_SHUFFLE(3, 1, 2, 0));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out.rg + i), _mm_unpacklo_epi64(lo, hi));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out.ba + i), _mm_unpackhi_epi64(lo, hi));
+        }
+        for (; i < n; ++i) {
+            const std::uint8_t *t = top + 4 * i, *b = bottom + 4 * i;
+            const auto channel = [&](int c) { return std::uint32_t(t[c] * 128 + (b[c] - t[c]) * fy); };
+            out.rg[i] = channel(0) | channel(1) << 16;
+            out.ba[i] = channel(2) | channel(3) << 16;
+        }
     }
 };
 

@@ -4,7 +4,6 @@
 // path and every machine gives the same bytes.
 //
 // Pixels are premultiplied RGBA8, four bytes in memory order R, G, B, A.
-// Bilinear weights have 7 bits.
 
 #include <algorithm>
 #include <cstdint>
@@ -18,11 +17,12 @@ inline unsigned div255(unsigned x) {
     return (x + (x >> 8)) >> 8;
 }
 
-// a + (b - a) * f / 128, f in 0..127: rounded between two texel rows, then
-// rounded down between the two columns so found (on average as low as one
-// rounding down of the exact bilinear value).
-inline int lerpDown(int a, int b, int f) { return a + (((b - a) * f + 64) >> 7); }
-inline int lerpAcross(int a, int b, int f) { return a + (((b - a) * f) >> 7); }
+// Bilinear interpolation with 7-bit weights fx, fy (0..127), rounded down
+// once: the rows first, kept exact in 15 bits, then across.
+inline int down15(int top, int bottom, int fy) { return top * 128 + (bottom - top) * fy; }
+inline int across15(int left, int right, int fx) { return (left * (128 - fx) + right * fx) >> 14; }
+// The same with one weight zero: a + (b - a) * f / 128 rounded down.
+inline int lerp7(int a, int b, int f) { return a + (((b - a) * f) >> 7); }
 
 // Bilinear weight of a 16.16 sample position.
 inline int weight(std::int64_t coordinate) { return int((coordinate >> 9) & 0x7F); }
@@ -46,7 +46,7 @@ struct Texels {
         const int fx = weight(u), fy = weight(v);
         const std::uint8_t *tl = at(x0, y0), *tr = at(x1, y0), *bl = at(x0, y1), *br = at(x1, y1);
         for (int c = 0; c < 4; ++c)
-            out[c] = std::uint8_t(lerpAcross(lerpDown(tl[c], bl[c], fy), lerpDown(tr[c], br[c], fy), fx));
+            out[c] = std::uint8_t(across15(down15(tl[c], bl[c], fy), down15(tr[c], br[c], fy), fx));
     }
 };
 

@@ -48,9 +48,10 @@ void narrow(std::int64_t start, std::int64_t step, std::int64_t lo, std::int64_t
 // One textured op's rows through the kernels.
 class TexturedRows {
 public:
+    // `replaces`: every texel is opaque and lands unchanged (no tint, blend or mask to apply).
     TexturedRows(const Op& op, const RowSetup& setup, const SpanRows& rows, const SpanKernels& kernels,
-                 const SpanSource& source)
-        : setup_(setup), rows_(rows), kernels_(kernels), src_(source) {
+                 const SpanSource& source, bool replaces)
+        : setup_(setup), rows_(rows), kernels_(kernels), src_(source), replaces_(replaces) {
         const Texture2D& t = *op.texture;
         tex_ = {t.getPixels().data(), t.getPixelsWide(), op.texMinX, op.texMinY, op.texMaxX, op.texMaxY};
     }
@@ -92,7 +93,10 @@ private:
         clamped(p, 0, a, u, v, du, 0);
         if (a < b) {
             const std::uint8_t* texel = texRow(v >> 16) + (column + (du > 0 ? a : -a)) * 4;
-            (du > 0 ? rows_.copy : rows_.copyMirrored)(p + 4 * a, b - a, texel, src_);
+            if (du > 0 && replaces_)
+                std::memcpy(p + 4 * a, texel, std::size_t(b - a) * 4);
+            else
+                (du > 0 ? rows_.copy : rows_.copyMirrored)(p + 4 * a, b - a, texel, src_);
         }
         clamped(p, b, n, u, v, du, 0);
     }
@@ -118,14 +122,21 @@ private:
         const int from = int(std::min(u, last) >> 16), to = int(std::max(u, last) >> 16) + 1;
         const int inFrom = std::max(from, tex_.minX), inTo = std::min(to, tex_.maxX);
         if (inFrom > inTo) return clamped(p, 0, n, u, v, du, 0);
-        columns_.resize(std::size_t(to - from + 1 + kColumnSlack) * 4);
-        std::uint8_t* c = columns_.data();
-        kernels_.columns(c + (inFrom - from) * 4, texRow(v >> 16) + inFrom * 4, texRow((v >> 16) + 1) + inFrom * 4,
+        const std::size_t count = std::size_t(to - from + 1);
+        columns_.resize((count + kColumnSlack) * 2);
+        const Columns c{columns_.data(), columns_.data() + count + kColumnSlack};
+        kernels_.columns(c.at(inFrom - from), texRow(v >> 16) + inFrom * 4, texRow((v >> 16) + 1) + inFrom * 4,
                          inTo - inFrom + 1, px::weight(v));
-        for (int x = from; x < inFrom; ++x) std::memcpy(c + (x - from) * 4, c + (inFrom - from) * 4, 4);
-        for (int x = inTo + 1; x <= to; ++x) std::memcpy(c + (x - from) * 4, c + (inTo - from) * 4, 4);
+        for (int x = from; x < inFrom; ++x) {
+            c.rg[x - from] = c.rg[inFrom - from];
+            c.ba[x - from] = c.ba[inFrom - from];
+        }
+        for (int x = inTo + 1; x <= to; ++x) {
+            c.rg[x - from] = c.rg[inTo - from];
+            c.ba[x - from] = c.ba[inTo - from];
+        }
         if (du == kTexel)
-            rows_.shifted(p, n, c + ((u >> 16) - from) * 4, px::weight(u), src_);
+            rows_.shifted(p, n, c.at((u >> 16) - from), px::weight(u), src_);
         else
             rows_.scaled(p, n, std::int32_t(u - (std::int64_t(from) << 16)), std::int32_t(du), c, src_);
     }
@@ -146,13 +157,14 @@ private:
     const SpanRows& rows_;
     const SpanKernels& kernels_;
     const SpanSource& src_;
+    const bool replaces_;
     px::Texels tex_;
     // The scaled rows' columns, per thread (the capture worker draws too).
     static constexpr int kColumnSlack = 20;  // read past the last column by the block kernels
-    static thread_local std::vector<std::uint8_t> columns_;
+    static thread_local std::vector<std::uint32_t> columns_;
 };
 
-thread_local std::vector<std::uint8_t> TexturedRows::columns_;
+thread_local std::vector<std::uint32_t> TexturedRows::columns_;
 
 }  // namespace
 
@@ -198,7 +210,9 @@ void draw(const Op& op, const View& view, const IRect& clipIn) {
     const Texture2D& t = *op.texture;
     src.texels = t.getPixels().data();
     src.rowBytes = std::size_t(t.getPixelsWide()) * 4;
-    TexturedRows rows(op, setup, kernels.rows[additive][!tint.identity()][masked], kernels, src);
+    const bool tinted = !tint.identity();
+    TexturedRows rows(op, setup, kernels.rows[additive][tinted][masked], kernels, src,
+                      !additive && !tinted && !masked && t.isOpaque());
     for (int y = y0; y < y1; ++y) {
         int xa, xb;
         if (!setup.span(y, xa, xb)) continue;
@@ -206,6 +220,18 @@ void draw(const Op& op, const View& view, const IRect& clipIn) {
         xb = std::min(xb, clip.x1);
         if (xa < xb) rows.row(rowAt(y, xa), xa, xb, y);
     }
+}
+
+IRect opaqueCover(const Op& op) {
+    const bool replaces = op.blend == BlendFunc::ALPHA_PREMULTIPLIED && op.mask[0] && op.mask[1] && op.mask[2] &&
+                          op.mask[3] && op.color[3] == 255;
+    if (!replaces) return {};
+    if (op.texture ? !(op.routine == Routine::Sprite && op.texture->isOpaque()) : false) return {};
+    const RowSetup setup(op);
+    if (!setup.constantSpan()) return {};
+    int xa, xb;
+    if (!setup.span(setup.firstRow(), xa, xb)) return {};
+    return {xa, setup.firstRow(), xb, setup.endRow()};
 }
 
 }  // namespace stage::raster

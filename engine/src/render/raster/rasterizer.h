@@ -51,4 +51,8 @@ struct View {
 // Draws the part of `op` inside `clip` (target pixels; must lie inside the view).
 void draw(const Op& op, const View& view, const IRect& clip);
 
+// A rectangle of pixels `op` overwrites with opaque ones whatever they held
+// (empty when it cannot tell): what was under it need not be drawn.
+IRect opaqueCover(const Op& op);
+
 }  // namespace stage::raster

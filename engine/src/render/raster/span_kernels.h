@@ -20,6 +20,15 @@ struct SpanSource {
     std::uint8_t solid[4] = {0, 0, 0, 0};         // solid rows: the premultiplied colour
 };
 
+// A row of texels lerped between two texture rows, exact: each channel is
+// top * 128 + (bottom - top) * fy (15 bits). Two planes of 32-bit entries,
+// entry x holding R | G << 16 and B | A << 16.
+struct Columns {
+    std::uint32_t* rg = nullptr;
+    std::uint32_t* ba = nullptr;
+    Columns at(std::ptrdiff_t x) const { return {rg + x, ba + x}; }
+};
+
 // Rows of n pixels from `dst` on. Positions are 16.16 texels; the taps of
 // every sample lie inside the texture (the caller clamps the rest).
 struct SpanRows {
@@ -33,13 +42,13 @@ struct SpanRows {
     // Bilinear samples at (u + i du, v + i dv).
     void (*affine)(std::uint8_t* dst, int n, std::int32_t u, std::int32_t v, std::int32_t du, std::int32_t dv,
                    const SpanSource&);
-    // Samples of one texture row pair, lerped vertically already into
-    // `columns` (RGBA8 texels, readable for 20 texels past the last one
-    // used): u + i du is relative to columns[0], |du| at most 2 texels.
-    // `shifted` is the case du = 1 texel, with a constant weight.
-    void (*scaled)(std::uint8_t* dst, int n, std::int32_t u, std::int32_t du, const std::uint8_t* columns,
+    // Samples of one texture row pair lerped vertically already into
+    // `columns` (readable 20 entries past the last one used): u + i du is
+    // relative to entry 0, |du| at most 2 texels. `shifted` is the case
+    // du = 1 texel, its constant weight fx, from the entry of pixel 0.
+    void (*scaled)(std::uint8_t* dst, int n, std::int32_t u, std::int32_t du, const Columns& columns,
                    const SpanSource&);
-    void (*shifted)(std::uint8_t* dst, int n, const std::uint8_t* columns, int fx, const SpanSource&);
+    void (*shifted)(std::uint8_t* dst, int n, const Columns& columns, int fx, const SpanSource&);
 };
 
 struct SpanKernels {
@@ -47,8 +56,8 @@ struct SpanKernels {
     SpanRows rows[2][2][2];  // [additive][tinted][masked]
     // n pixels of the source's solid colour: [additive][masked].
     void (*solid[2][2])(std::uint8_t* dst, int n, const SpanSource&);
-    // columns[i] = top[i] lerped towards bottom[i] by fy (0..127), for n texels.
-    void (*columns)(std::uint8_t* out, const std::uint8_t* top, const std::uint8_t* bottom, int n, int fy);
+    // Entries [0, n) of `out`: texel i of `top` towards texel i of `bottom` by fy (0..127).
+    void (*columns)(const Columns& out, const std::uint8_t* top, const std::uint8_t* bottom, int n, int fy);
 };
 
 const SpanKernels& portableKernels();

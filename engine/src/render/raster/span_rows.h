@@ -11,8 +11,8 @@
 // channels), Lanes (N 32-bit positions), Consts; consts(), load(), store(),
 // splat(), reversed(), clear(), opaque() on Raw and Wide, widen(), narrow()
 // (saturating), tint(), over(), add(), keep(); lanes(), lanesFrom(), step();
-// weight(); vertical(), affine(), scaled(), shifted() (false when every tap
-// is clear).
+// weight(), pair(); vertical(), affine(), scaled(), shifted() (false when
+// every tap is clear); columns().
 
 #include <cstring>
 
@@ -111,24 +111,6 @@ template <class B, bool Additive, bool Tinted, bool Masked> struct Rows {
         }
     }
 
-    // Texel i of `top` lerped towards `bottom`, as RGBA8.
-    static void columns(std::uint8_t* out, const std::uint8_t* top, const std::uint8_t* bottom, int n, int fy) {
-        const typename B::Weight w = B::weight(fy);
-        Wide s;
-        int i = 0;
-        for (; i + N <= n; i += N) {
-            const Raw t = B::load(top + 4 * i);
-            B::store(out + 4 * i, B::vertical(t, B::load(bottom + 4 * i), w, s) ? B::narrow(s) : t);
-        }
-        if (i < n) {
-            alignas(32) std::uint8_t t[N * 4] = {}, b[N * 4] = {}, o[N * 4];
-            std::memcpy(t, top + 4 * i, std::size_t(n - i) * 4);
-            std::memcpy(b, bottom + 4 * i, std::size_t(n - i) * 4);
-            B::store(o, B::vertical(B::load(t), B::load(b), w, s) ? B::narrow(s) : B::load(t));
-            std::memcpy(out + 4 * i, o, std::size_t(n - i) * 4);
-        }
-    }
-
     // Positions of the last n - i < N samples; the lanes past the row repeat its last sample.
     static Lanes lastLanes(std::int32_t start, std::int32_t step, int i, int n) {
         alignas(32) std::int32_t at[N];
@@ -153,7 +135,7 @@ template <class B, bool Additive, bool Tinted, bool Masked> struct Rows {
             tail(d + 4 * i, n - i, [&](std::uint8_t* t) { put(t, s, k); });
     }
 
-    static void scaled(std::uint8_t* d, int n, std::int32_t u, std::int32_t du, const std::uint8_t* columns,
+    static void scaled(std::uint8_t* d, int n, std::int32_t u, std::int32_t du, const Columns& columns,
                        const SpanSource& src) {
         const Consts k = B::consts(src);
         Lanes us = B::lanes(u, du);
@@ -168,18 +150,19 @@ template <class B, bool Additive, bool Tinted, bool Masked> struct Rows {
             tail(d + 4 * i, n - i, [&](std::uint8_t* t) { put(t, s, k); });
     }
 
-    static void shifted(std::uint8_t* d, int n, const std::uint8_t* columns, int fx, const SpanSource& src) {
+    static void shifted(std::uint8_t* d, int n, const Columns& columns, int fx, const SpanSource& src) {
         const Consts k = B::consts(src);
-        const typename B::Weight w = B::weight(fx);
+        const typename B::Pair w = B::pair(fx);
         Wide s;
         int i = 0;
         for (; i + N <= n; i += N)
-            if (B::shifted(columns + 4 * i, w, s)) put(d + 4 * i, s, k);
+            if (B::shifted(columns.at(i), w, s)) put(d + 4 * i, s, k);
         if (i < n) {
-            // Columns n - i and one more; the lanes past the row read zeros.
-            alignas(32) std::uint8_t rest[(N + 1) * 4] = {};
-            std::memcpy(rest, columns + 4 * i, std::size_t(n - i + 1) * 4);
-            if (B::shifted(rest, w, s)) tail(d + 4 * i, n - i, [&](std::uint8_t* t) { put(t, s, k); });
+            // Entries n - i and one more; the lanes past the row read zeros.
+            alignas(32) std::uint32_t rg[N + 1] = {}, ba[N + 1] = {};
+            std::memcpy(rg, columns.rg + i, std::size_t(n - i + 1) * 4);
+            std::memcpy(ba, columns.ba + i, std::size_t(n - i + 1) * 4);
+            if (B::shifted(Columns{rg, ba}, w, s)) tail(d + 4 * i, n - i, [&](std::uint8_t* t) { put(t, s, k); });
         }
     }
 };
@@ -201,7 +184,7 @@ template <class B> SpanKernels makeKernels(stage::PixelKernels id) {
     fill.template operator()<true, false, true>();
     fill.template operator()<true, true, false>();
     fill.template operator()<true, true, true>();
-    k.columns = Rows<B, false, false, false>::columns;
+    k.columns = B::columns;
     return k;
 }
 
