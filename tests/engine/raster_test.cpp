@@ -148,7 +148,10 @@ protected:
         target.resize(kW, kH);
         before = activePixelKernels();
     }
-    void TearDown() override { usePixelKernels(before); }
+    void TearDown() override {
+        usePixelKernels(before);
+        AutoreleasePool::drain();
+    }
     RenderTarget target;
     RefPtr<Texture2D> tex = sheet();
     PixelKernels before{};
