@@ -43,7 +43,7 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/game/ DESTINATION ${CMAKE_INSTALL_INCLUD
 install(EXPORT VelvetcrestDevTargets NAMESPACE Velvetcrest:: DESTINATION ${VC_CMAKE_DIR} COMPONENT Development)
 
 # pkg-config: what linking the engine's archive needs beyond the archive.
-set(VC_PC_STAGE_REQUIRES "jansson libpng libcurl")
+set(VC_PC_STAGE_REQUIRES "jansson libpng libdeflate libcurl")
 if(SIMDJSON_FOUND)
   string(APPEND VC_PC_STAGE_REQUIRES " simdjson")
 endif()

@@ -36,6 +36,8 @@ struct PngPicture {
     png_color_16 keyColor = {};  // the transparent colour of an RGB picture
     bool useKeyColor = false;
     bool interlaced = false;
+    int filters = PNG_ALL_FILTERS;  // the row filters the writer may choose from
+    std::size_t dataChunk = 0;      // the size of its data chunks; 0 = libpng's
 };
 
 void writePng(const std::string& path, const PngPicture& pic) {
@@ -50,6 +52,8 @@ void writePng(const std::string& path, const PngPicture& pic) {
         FAIL() << "libpng could not write the test picture";
     }
     png_init_io(png, f);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, pic.filters);
+    if (pic.dataChunk) png_set_compression_buffer_size(png, pic.dataChunk);
     png_set_IHDR(png, info, png_uint_32(pic.width), png_uint_32(pic.height), pic.bitDepth, pic.colorType,
                  pic.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -147,6 +151,68 @@ TEST_F(TextureTest, InterlacedPicturesComeOutInPlace) {
     EXPECT_EQ(t->getPixels(), expected);
 }
 
+// A PNG file of 8-bit `colorType` rows whose compressed data is `filtered`
+// (a filter byte and the row's bytes, row after row), every checksum right.
+std::string pngOfRows(int width, int height, int colorType, const Bytes& filtered) {
+    auto be32 = [](std::uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+    auto chunk = [&](const char* type, const std::string& data) {
+        const std::string body = type + data;
+        return be32(std::uint32_t(data.size())) + body +
+               be32(std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+    };
+    uLongf size = compressBound(uLong(filtered.size()));
+    std::string z(size, '\0');
+    compress(reinterpret_cast<Bytef*>(z.data()), &size, filtered.data(), uLong(filtered.size()));
+    z.resize(size);
+    const std::string ihdr =
+        be32(std::uint32_t(width)) + be32(std::uint32_t(height)) + std::string{char(8), char(colorType), 0, 0, 0};
+    return "\x89PNG\r\n\x1a\n" + chunk("IHDR", ihdr) + chunk("IDAT", z) + chunk("IEND", "");
+}
+
+// 8-bit RGB and RGBA pictures take a quick path of their own: every row
+// filter, data over many chunks and ancillary chunks come out as libpng's do.
+TEST_F(TextureTest, TruecolourPicturesComeOutTheSameWithEveryFilter) {
+    struct Filter {
+        const char* name;
+        int filters;
+    } filters[] = {{"none", PNG_FILTER_NONE},   {"sub", PNG_FILTER_SUB},     {"up", PNG_FILTER_UP},
+                   {"average", PNG_FILTER_AVG}, {"paeth", PNG_FILTER_PAETH}, {"any", PNG_ALL_FILTERS}};
+    for (const int colorType : {PNG_COLOR_TYPE_RGBA, PNG_COLOR_TYPE_RGB})
+        for (const Filter& f : filters) {
+            SCOPED_TRACE(std::string(f.name) + (colorType == PNG_COLOR_TYPE_RGB ? " rgb" : " rgba"));
+            const int channels = colorType == PNG_COLOR_TYPE_RGB ? 3 : 4;
+            PngPicture pic{37, 23, colorType, 8, {}};
+            pic.filters = f.filters;
+            pic.dataChunk = 64;  // dozens of data chunks
+            Bytes expected;
+            std::uint32_t noise = 12345;
+            for (int i = 0; i < pic.width * pic.height; ++i) {
+                Bytes px;
+                for (int c = 0; c < channels; ++c) {
+                    noise = noise * 1103515245u + 12345u;
+                    // Smooth in places, noisy in others, so that every filter has work.
+                    px.push_back(std::uint8_t(i % 7 < 3 ? i : noise >> 16));
+                }
+                pic.rows.insert(pic.rows.end(), px.begin(), px.end());
+                if (channels == 3) px.push_back(255);
+                for (int c = 0; c < 3; ++c) px[c] = std::uint8_t((px[c] * px[3] + 127) / 255);
+                expected.insert(expected.end(), px.begin(), px.end());
+            }
+            writePng(dir / "noisy.png", pic);
+            Texture2D* t = Texture2D::createFromPngFile(dir / "noisy.png");
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(t->getPixels(), expected);
+        }
+    // An ancillary chunk, even a damaged one, changes nothing.
+    const std::string plain = pngOfRows(2, 1, PNG_COLOR_TYPE_RGB, {0, 1, 2, 3, 4, 5, 6});
+    std::string withText = plain.substr(0, 33) + std::string("\0\0\0\1tEXtx\0\0\0\0", 13) + plain.substr(33);
+    vc_test::writeFile(dir / "text-chunk.png", withText);
+    Texture2D* t = Texture2D::createFromPngFile(dir / "text-chunk.png");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getPixels(), (Bytes{1, 2, 3, 255, 4, 5, 6, 255}));
+    EXPECT_EQ(Log::lines().size(), 0u);
+}
+
 TEST_F(TextureTest, AnUndecodableFileGivesNullAndOneLogLine) {
     PngPicture good{4, 4, PNG_COLOR_TYPE_RGBA, 8, Bytes(64, 77)};
     writePng(dir / "good.png", good);
@@ -158,8 +224,15 @@ TEST_F(TextureTest, AnUndecodableFileGivesNullAndOneLogLine) {
         const char* name;
         std::string bytes;
     } cases[] = {
-        {"text.png", "this is not a picture"},      {"empty.png", ""},        {"signature-only.png", png.substr(0, 8)},
-        {"cut.png", png.substr(0, png.size() / 2)}, {"flipped.png", flipped}, {"header-only.png", png.substr(0, 33)},
+        {"text.png", "this is not a picture"},
+        {"empty.png", ""},
+        {"signature-only.png", png.substr(0, 8)},
+        {"cut.png", png.substr(0, png.size() / 2)},
+        {"flipped.png", flipped},
+        {"header-only.png", png.substr(0, 33)},
+        // Checksums right, the rows wrong: a filter that does not exist, a row short.
+        {"bad-filter.png", pngOfRows(1, 2, PNG_COLOR_TYPE_RGBA, {0, 1, 2, 3, 4, 5, 1, 2, 3, 4})},
+        {"short.png", pngOfRows(1, 2, PNG_COLOR_TYPE_RGBA, {0, 1, 2, 3, 4})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

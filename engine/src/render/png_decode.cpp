@@ -7,13 +7,20 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <system_error>
+
+#include "png_truecolour_decode.h"
 
 namespace stage {
 namespace {
 
 // Larger pictures are refused rather than allocated (damaged headers).
 constexpr png_uint_32 kMaxSide = 16384;
+// Files up to this size are read whole and may take the quick path; a
+// picture within the pixel limit compresses to far less.
+constexpr std::uintmax_t kMaxInMemoryFile = std::uintmax_t(64) << 20;
 
 struct PngError {
     std::jmp_buf jump;
@@ -109,12 +116,11 @@ bool decodePng(PngInput& input, png_uint_32 maxSide, const PixelBudget* admit, p
     return true;
 }
 
-bool decode(PngInput& input, const std::string& name, DecodedPicture& out, std::string& why, int maxSide,
-            const PixelBudget* admit) {
+bool decodeWithLibpng(PngInput& input, const std::string& name, DecodedPicture& out, std::string& why, png_uint_32 side,
+                      const PixelBudget* admit) {
     png_uint_32 width = 0, height = 0;
     std::vector<png_bytep> rows;
     PngError err;
-    const png_uint_32 side = maxSide > 0 ? std::min(png_uint_32(maxSide), kMaxSide) : kMaxSide;
     if (!decodePng(input, side, admit, width, height, out.rgba, rows, err)) {
         out = DecodedPicture();  // what a failed decode took goes at once
         why = "cannot decode \"" + name + "\" (" + err.message + ")";
@@ -124,6 +130,35 @@ bool decode(PngInput& input, const std::string& name, DecodedPicture& out, std::
     out.height = int(height);
     premultiplyRgba(out.rgba);
     return true;
+}
+
+png_uint_32 sideLimit(int maxSide) { return maxSide > 0 ? std::min(png_uint_32(maxSide), kMaxSide) : kMaxSide; }
+
+// A whole file in memory: the quick path when it takes the file, libpng otherwise.
+bool decodeInMemory(const png_byte* data, std::size_t size, const std::string& name, DecodedPicture& out,
+                    std::string& why, int maxSide, const PixelBudget* admit) {
+    // The budget is asked once, whichever path ends up decoding.
+    std::optional<bool> answer;
+    const PixelBudget once = [&](std::size_t bytes) {
+        if (!answer) answer = (*admit)(bytes);
+        return *answer;
+    };
+    const PixelBudget* budget = admit && *admit ? &once : nullptr;
+    const png_uint_32 side = sideLimit(maxSide);
+    switch (decodeTruecolourPng(data, size, side, budget, out, why)) {
+        case QuickDecode::Decoded:
+            return true;
+        case QuickDecode::Refused:
+            why = "cannot decode \"" + name + "\" (" + why + ")";
+            return false;
+        case QuickDecode::NotMine:
+            break;
+    }
+    out = DecodedPicture();
+    PngInput input;
+    input.data = data;
+    input.size = size;
+    return decodeWithLibpng(input, name, out, why, side, budget);
 }
 
 }  // namespace
@@ -153,12 +188,27 @@ bool decodePngFile(const std::string& fullPath, DecodedPicture& out, std::string
         why = "\"" + fullPath + "\" is not a PNG file";
         return false;
     }
-    std::rewind(file);
-    PngInput input;
-    input.file = file;
-    const bool ok = decode(input, fullPath, out, why, maxSide, &admit);
+    // A file of a size no picture within the limits needs is read as it goes, by libpng.
+    std::error_code ec;
+    const std::uintmax_t fileSize = std::filesystem::file_size(fullPath, ec);
+    if (ec || fileSize > kMaxInMemoryFile) {
+        std::rewind(file);
+        PngInput input;
+        input.file = file;
+        const bool ok = decodeWithLibpng(input, fullPath, out, why, sideLimit(maxSide), &admit);
+        std::fclose(file);
+        return ok;
+    }
+    std::vector<png_byte> bytes(fileSize);
+    std::memcpy(bytes.data(), signature, sizeof signature);
+    const std::size_t rest = bytes.size() - sizeof signature;
+    const bool read = std::fread(bytes.data() + sizeof signature, 1, rest, file) == rest;
     std::fclose(file);
-    return ok;
+    if (!read) {
+        why = "cannot read \"" + fullPath + "\"";
+        return false;
+    }
+    return decodeInMemory(bytes.data(), bytes.size(), fullPath, out, why, maxSide, &admit);
 }
 
 bool decodePngBytes(const void* data, std::size_t size, const std::string& name, DecodedPicture& out,
@@ -168,10 +218,7 @@ bool decodePngBytes(const void* data, std::size_t size, const std::string& name,
         why = "\"" + name + "\" is not a PNG file";
         return false;
     }
-    PngInput input;
-    input.data = static_cast<const png_byte*>(data);
-    input.size = size;
-    return decode(input, name, out, why, 0, nullptr);
+    return decodeInMemory(static_cast<const png_byte*>(data), size, name, out, why, 0, nullptr);
 }
 
 }  // namespace stage
