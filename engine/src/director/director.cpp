@@ -225,10 +225,11 @@ void Director::drawScene(RenderTarget* target) {
     Renderer* renderer = getRenderer();
     const bool firstHalf = m.fading && m.fadeElapsed < m.fadeDuration / 2;
     Scene* shown = firstHalf && m.outgoing ? m.outgoing.get() : running_.get();
-    target->clear(Color4B{0, 0, 0, 255});
+    target->beginFrame(Color4B{0, 0, 0, 255});
     if (shown) shown->visit(renderer, AffineTransform::IDENTITY, 255, Color3B::WHITE);
     if (m.fading && m.overlay) m.overlay->visit(renderer, AffineTransform::IDENTITY, 255, Color3B::WHITE);
     renderer->render(target);
+    target->endFrame();
 }
 
 Scheduler* Director::getScheduler() const { return &impl_->scheduler; }

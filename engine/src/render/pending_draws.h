@@ -5,12 +5,10 @@
 #include <optional>
 #include <vector>
 
+#include "changed_area.h"
 #include "raster/rasterizer.h"
+#include "stage/render/render_target.h"
 #include "stage/math/geometry.h"
-
-namespace stage {
-struct RenderTarget;
-}
 
 namespace stage::detail {
 
@@ -24,11 +22,24 @@ struct PendingDraws {
     raster::IRect dirty;
     std::vector<std::uint8_t> scratch;
 
+    // Frames (RenderTarget::beginFrame / endFrame).
+    struct Frame {
+        Color4B background;
+        int width = 0, height = 0;
+        std::vector<DrawRecord> draws;
+    };
+    std::optional<Frame> shown;  // the frame the pixels hold, while nothing else touched them
+    bool inFrame = false;
+    bool frameSplit = false;  // part of the open frame was rasterised before its end
+    RedrawStats stats;
+
     // Past this many queued operations they are rasterised at once.
     static constexpr std::size_t kMaxOps = 256;
 
     void record(const RenderTarget& target, raster::Op&& op);
     void markClear(Color4B c);
+    void beginFrame(Color4B background);
+    void endFrame(const RenderTarget& target);
     void resolve(const RenderTarget& target);
     // The same, handing the drawn operations (and the textures they hold) to
     // `drawn` instead of releasing them: for a worker thread, whose caller
@@ -38,6 +49,11 @@ struct PendingDraws {
     // first, zero outside the target), without rasterising anything else.
     void read(const RenderTarget& target, int x, int y, int w, int h, std::uint8_t* out);
     void reset(Color4B contents);
+
+private:
+    void rasterise(const RenderTarget& target, std::vector<raster::Op>& drawn);
+    // Redraws `area` alone (the rest of the pixels already holds this frame).
+    void redraw(const RenderTarget& target, const std::vector<raster::IRect>& area);
 };
 
 }  // namespace stage::detail

@@ -67,6 +67,7 @@ bool storageFits(const RenderTarget& t, PendingDraws& p) {
     const std::size_t bytes = std::size_t(t.width) * t.height * 4;
     if (t.pixels.size() == bytes) return true;
     t.pixels.assign(bytes, 0);
+    p.shown.reset();
     p.fillKnown = true;
     p.fill = Color4B{};
     p.dirty = {};
@@ -81,6 +82,7 @@ void PendingDraws::reset(Color4B contents) {
     fillKnown = true;
     fill = contents;
     dirty = {};
+    shown.reset();
 }
 
 void PendingDraws::markClear(Color4B c) {
@@ -89,8 +91,69 @@ void PendingDraws::markClear(Color4B c) {
 }
 
 void PendingDraws::record(const RenderTarget& target, raster::Op&& op) {
-    if (ops.size() >= kMaxOps) resolve(target);
+    // A frame keeps all its draws until its end, to tell what changed.
+    if (ops.size() >= kMaxOps && !inFrame) resolve(target);
     ops.push_back(std::move(op));
+}
+
+void PendingDraws::beginFrame(Color4B background) {
+    markClear(background);
+    inFrame = true;
+    frameSplit = false;
+}
+
+void PendingDraws::endFrame(const RenderTarget& target) {
+    if (!inFrame) return;
+    inFrame = false;
+    const bool split = frameSplit;
+    frameSplit = false;
+    if (!target.resolveOnRender) {
+        // Whoever resolves it later draws it whole.
+        shown.reset();
+        return;
+    }
+    ++stats.frames;
+    if (!target.redrawsChangesOnly || split || !clearTo) {
+        resolve(target);
+        ++stats.whole;
+        stats.pixels += std::uint64_t(target.width) * target.height;
+        return;
+    }
+    const Color4B background = *clearTo;
+    std::vector<DrawRecord> draws;
+    draws.reserve(ops.size());
+    for (const raster::Op& op : ops) draws.push_back(recordOf(op));
+    const bool comparable = shown && shown->background == background && shown->width == target.width &&
+                            shown->height == target.height &&
+                            target.pixels.size() == std::size_t(target.width) * target.height * 4;
+    if (comparable) {
+        const std::vector<raster::IRect> area = changedArea(shown->draws, draws);
+        for (const raster::IRect& r : area) stats.pixels += std::uint64_t(r.area());
+        if (area.empty()) ++stats.unchanged;
+        redraw(target, area);
+    } else {
+        std::vector<raster::Op> drawn;
+        rasterise(target, drawn);
+        ++stats.whole;
+        stats.pixels += std::uint64_t(target.width) * target.height;
+    }
+    shown = Frame{background, target.width, target.height, std::move(draws)};
+}
+
+void PendingDraws::redraw(const RenderTarget& target, const std::vector<raster::IRect>& area) {
+    const raster::View view{target.pixels.data(), target.width * 4, 0, 0};
+    for (const raster::IRect& r : area) {
+        fillAround(target, r, *clearTo, opaqueCovers(ops, r));
+        for (const raster::Op& op : ops)
+            if (!op.bounds.intersect(r).empty()) raster::draw(op, view, r);
+    }
+    // Outside the draws a whole redraw leaves the background, and so does this one.
+    dirty = {};
+    for (const raster::Op& op : ops) dirty = dirty.unite(op.bounds);
+    fillKnown = true;
+    fill = *clearTo;
+    clearTo.reset();
+    ops.clear();
 }
 
 void PendingDraws::resolve(const RenderTarget& target) {
@@ -99,6 +162,15 @@ void PendingDraws::resolve(const RenderTarget& target) {
 }
 
 void PendingDraws::resolveKeeping(const RenderTarget& target, std::vector<raster::Op>& drawn) {
+    if (clearTo || !ops.empty()) {
+        // The pixels change outside a frame's end: the next frame cannot build on them.
+        shown.reset();
+        if (inFrame) frameSplit = true;
+    }
+    rasterise(target, drawn);
+}
+
+void PendingDraws::rasterise(const RenderTarget& target, std::vector<raster::Op>& drawn) {
     storageFits(target, *this);
     if (clearTo) {
         const raster::IRect stale = fillKnown && fill == *clearTo ? dirty : whole(target);
@@ -159,7 +231,12 @@ void PendingDraws::read(const RenderTarget& target, int x, int y, int w, int h, 
 RenderTarget::RenderTarget() = default;
 
 RenderTarget::RenderTarget(const RenderTarget& o)
-    : width(o.width), height(o.height), scaleX(o.scaleX), scaleY(o.scaleY), resolveOnRender(o.resolveOnRender) {
+    : width(o.width),
+      height(o.height),
+      scaleX(o.scaleX),
+      scaleY(o.scaleY),
+      resolveOnRender(o.resolveOnRender),
+      redrawsChangesOnly(o.redrawsChangesOnly) {
     o.resolve();
     pixels = o.pixels;
 }
@@ -173,6 +250,7 @@ RenderTarget& RenderTarget::operator=(const RenderTarget& o) {
         scaleX = o.scaleX;
         scaleY = o.scaleY;
         resolveOnRender = o.resolveOnRender;
+        redrawsChangesOnly = o.redrawsChangesOnly;
         pending_.reset();
     }
     return *this;
@@ -199,6 +277,14 @@ Color4B RenderTarget::pixel(int x, int y) const {
 }
 
 void RenderTarget::resolve() const { pending().resolve(*this); }
+
+void RenderTarget::beginFrame(Color4B background) { pending().beginFrame(background); }
+
+void RenderTarget::endFrame() { pending().endFrame(*this); }
+
+bool RenderTarget::inFrame() const { return pending_ && pending_->inFrame; }
+
+const RedrawStats& RenderTarget::redrawStats() const { return pending().stats; }
 
 bool RenderTarget::hasPendingDraws() const { return pending_ && (pending_->clearTo || !pending_->ops.empty()); }
 

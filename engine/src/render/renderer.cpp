@@ -142,7 +142,8 @@ void Renderer::render(RenderTarget* screen) {
     im.execute(q, 0, screen);
     q.reset();
     im.spare.push_back(std::move(q));
-    if (screen && screen->resolveOnRender) screen->resolve();
+    // A frame resolves at its end.
+    if (screen && screen->resolveOnRender && !screen->inFrame()) screen->resolve();
 }
 
 void Renderer::setColorMask(bool r, bool g, bool b, bool a) {

@@ -1,9 +1,18 @@
 #include "stage/render/texture.h"
 
+#include <atomic>
+
 #include "png_decode.h"
 #include "stage/platform/log.h"
 
 namespace stage {
+
+namespace {
+std::atomic<std::uint64_t> lastTextureId{0};
+}  // namespace
+
+// Textures are made on worker threads too.
+Texture2D::Texture2D() : id_(lastTextureId.fetch_add(1, std::memory_order_relaxed) + 1) {}
 
 Texture2D* Texture2D::createWithPixels(int width, int height, std::vector<std::uint8_t> rgba, bool premultiplied) {
     if (width <= 0 || height <= 0 || rgba.size() != std::size_t(width) * std::size_t(height) * 4) {

@@ -58,7 +58,8 @@ std::string joinPath(const std::string& dir, const std::string& file) {
     return dir.back() == '/' ? dir + file : dir + "/" + file;
 }
 
-void printSummary(const SceneWatch& watch, const FrameTimings& timings, double wallTime) {
+void printSummary(const SceneWatch& watch, const FrameTimings& timings, const stage::RenderTarget& screen,
+                  double wallTime) {
     const stage::Director* director = stage::Director::getInstance();
     const double gameTime = director->getTotalTime();
     std::printf("\nscenes reached (%zu):", watch.history().size());
@@ -66,6 +67,13 @@ void printSummary(const SceneWatch& watch, const FrameTimings& timings, double w
     std::printf("\ngame time %.2f s (%" PRIu64 " frames), wall time %.2f s", gameTime, director->getFrameCount(),
                 wallTime);
     if (wallTime > 0) std::printf(" (%.1fx real time)", gameTime / wallTime);
+    // Frames redraw only what changed since the frame drawn before them.
+    if (const stage::RedrawStats& r = screen.redrawStats(); r.frames) {
+        const double screens = double(r.pixels) / (double(screen.width) * screen.height);
+        std::printf("\nframes drawn %" PRIu64 ": %" PRIu64 " redrew nothing, %" PRIu64
+                    " redrew the whole screen; %.1f%% of the screen redrawn on average",
+                    r.frames, r.unchanged, r.whole, 100 * screens / double(r.frames));
+    }
     std::printf("\n\nper-frame cost by scene    update median / p95 / worst    render median / p95 / worst\n");
     const auto costs = [](const CostStats& c) {
         return formatDuration(c.quantile(0.5)) + " / " + formatDuration(c.quantile(0.95)) + " / " +
@@ -120,7 +128,7 @@ public:
         if (!run_.finish(stopReason_, error)) fault(error);
 
         if (!o_.quiet) {
-            printSummary(run_.scenes(), timings_, secondsSince(wallStart));
+            printSummary(run_.scenes(), timings_, run_.screen().target(), secondsSince(wallStart));
             if (!o_.photoPath.empty() && fault_.empty())
                 std::printf("photo: %s\n", photoTaken ? o_.photoPath.c_str() : "none, the game took no photo");
         }
@@ -170,9 +178,7 @@ private:
         auto shotDue = [&] { return nextShot_ < shots_.size() && now + 1e-9 >= shots_[nextShot_]; };
         bool drawn = false;
         if (o_.renderAll || shotDue()) {
-            const Clock::time_point t1 = Clock::now();
-            run_.screen().render();
-            timings_.addRender(secondsSince(t1));
+            draw(true);
             drawn = true;
         }
         watchScenes(drawn);
@@ -215,7 +221,7 @@ private:
                 continue;
             }
             if (o_.screenshotEachScene) {
-                if (!drawn) run_.screen().render();
+                if (!drawn) draw(false);
                 drawn = true;
                 char name[160];
                 std::snprintf(name, sizeof name, "scene-%02zu-%s.png", run_.scenes().history().size(), c.scene.c_str());
@@ -224,6 +230,17 @@ private:
             if (!o_.untilScene.empty() && c.scene == o_.untilScene) untilReached_ = true;
             if (c.scene == kFinalPhotoScene) finalPhotoReached_ = true;
         }
+    }
+
+    void draw(bool timed) {
+        const Clock::time_point t0 = Clock::now();
+        run_.screen().render();
+        if (timed) timings_.addRender(secondsSince(t0));
+        run_.screen().check();
+        const std::string& difference = run_.screen().changedAreaDifference();
+        if (difference.empty() || !fault_.empty()) return;
+        fault("changed-area check, " + sceneName_ + ", " + difference);
+        stopReason_ = "a frame redrawn in part differs from a whole redraw (--check-changed-area)";
     }
 
     void capture(const std::string& path, const char* what) {
@@ -279,6 +296,7 @@ int runPlayer(const PlayOptions& given) {
     stage::AudioEngine::getInstance()->setBackend(makeSoundCheckBackend());
     GameRun run;
     if (!run.open(o, o.quiet, error)) return failWith(error);
+    if (o.checkChangedArea) run.screen().checkChangedArea();
     return PlayRun(o, script, run).play();
 }
 

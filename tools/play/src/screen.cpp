@@ -12,6 +12,12 @@ Screen::Screen(stage::Size size) { target_.resize(int(size.width), int(size.heig
 
 void Screen::render() { stage::Director::getInstance()->drawScene(&target_); }
 
+void Screen::check() {
+    std::string difference;
+    if (check_ && difference_.empty() && !check_->compare(target_, difference))
+        difference_ = "frame " + std::to_string(stage::Director::getInstance()->getFrameCount()) + ": " + difference;
+}
+
 bool Screen::write(const std::string& path, std::string& error) const {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::error_code ec;

@@ -22,6 +22,14 @@ namespace detail {
 struct PendingDraws;
 }
 
+// What the frames drawn into a target redrew.
+struct RedrawStats {
+    std::uint64_t frames = 0;     // frames ended
+    std::uint64_t whole = 0;      // of them, redrawn whole
+    std::uint64_t unchanged = 0;  // of them, with nothing to redraw
+    std::uint64_t pixels = 0;     // pixels redrawn by all of them
+};
+
 struct RenderTarget {
     int width = 0, height = 0;  // pixels
     // width*height*4; current after resolve(). Written only by the target and
@@ -32,6 +40,9 @@ struct RenderTarget {
     // False leaves the draws of a render() pending, for whoever resolves the
     // target later (screen capture does it on its worker thread).
     bool resolveOnRender = true;
+    // Frames redraw only where they differ from the frame the pixels hold (see
+    // endFrame); false redraws every frame whole. The pixels are the same.
+    bool redrawsChangesOnly = true;
 
     RenderTarget();
     RenderTarget(const RenderTarget& other);  // copies the resolved pixels
@@ -50,6 +61,18 @@ struct RenderTarget {
     // Rasterises pending draws and clears into `pixels`.
     void resolve() const;
     bool hasPendingDraws() const;
+
+    // A frame: beginFrame clears to `background` (deferred) and opens it; the
+    // renderer does not resolve the target while it is open; endFrame closes
+    // it and resolves (when `resolveOnRender`). With `redrawsChangesOnly`, when
+    // the pixels still hold the previous frame (nothing was drawn or cleared
+    // between the two, nothing resolved inside this one, same size and
+    // background), endFrame redraws only the rectangles where this frame's
+    // draws differ from that one's, and nothing when none do.
+    void beginFrame(Color4B background);
+    void endFrame();
+    bool inFrame() const;
+    const RedrawStats& redrawStats() const;
 
     // The renderer's bookkeeping (private to the engine).
     detail::PendingDraws& pending() const;

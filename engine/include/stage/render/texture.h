@@ -30,9 +30,13 @@ public:
     // Full path of the file it came from ("" for generated textures).
     const std::string& getPath() const { return path_; }
     void setPath(const std::string& p) { path_ = p; }
+    // Unique to this picture for the life of the process (ids are never reused),
+    // so equal ids mean equal pixels.
+    std::uint64_t getId() const { return id_; }
 
 private:
-    Texture2D() = default;
+    Texture2D();
+    std::uint64_t id_;
     int width_ = 0, height_ = 0;
     std::vector<std::uint8_t> pixels_;
     bool opaque_ = false;

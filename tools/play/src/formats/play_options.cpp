@@ -52,6 +52,9 @@ std::unique_ptr<CLI::App> playCommandLine(PlayOptions& o) {
                   "draw only the frames a screenshot needs (the default;\n"
                   "the monkey then draws none of its sample frames)")
         ->excludes("--render-all");
+    app->add_flag("--check-changed-area", o.checkChangedArea,
+                  "draw every frame drawn a second time, whole, and fail at\n"
+                  "the first pixel where redrawing only what changed differs");
     app->add_flag("-q,--quiet", o.quiet, "no progress lines, no summary");
     auto* monkey = app->add_option("--monkey", o.monkeyEvents,
                                    "play EVENTS random input events (seeded by --seed, 1 by\n"

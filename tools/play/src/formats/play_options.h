@@ -22,6 +22,7 @@ struct PlayOptions : RunOptions {
     std::string untilScene;          // stop once this scene's entry has finished
     bool renderAll = false;          // draw every frame (measures the render cost), not only those asked for
     bool renderNothing = false;      // not even the monkey's sample frames (docs/monkey.md)
+    bool checkChangedArea = false;   // also draw each frame drawn whole, and fail where the two differ
     bool quiet = false;              // no progress lines
     std::uint64_t monkeyEvents = 0;  // random input events to play (docs/monkey.md); 0 = none
 };

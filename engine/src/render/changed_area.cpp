@@ -1,0 +1,123 @@
+#include "changed_area.h"
+
+#include <bit>
+#include <dtl/dtl.hpp>
+#include <functional>
+#include <string_view>
+
+namespace stage::detail {
+namespace {
+
+// Every field of an operation decides what it draws, so each one is in the record.
+static_assert(sizeof(raster::Op) == 184, "a field added to raster::Op belongs in recordOf");
+
+class Words {
+public:
+    explicit Words(std::array<std::uint64_t, DrawRecord::kWords>& out) : out_(out) {}
+    void add(std::uint64_t w) { out_.at(n_++) = w; }
+    void add(double d) { add(std::bit_cast<std::uint64_t>(d)); }
+    void add(int a, int b) { add(std::uint64_t(std::uint32_t(a)) | std::uint64_t(std::uint32_t(b)) << 32); }
+    std::size_t count() const { return n_; }
+
+private:
+    std::array<std::uint64_t, DrawRecord::kWords>& out_;
+    std::size_t n_ = 0;
+};
+
+// Merging two rectangles costs the pixels their union adds.
+long waste(const raster::IRect& a, const raster::IRect& b) { return a.unite(b).area() - a.area() - b.area(); }
+
+// Disjoint rectangles: one that meets another, or costs nothing to merge with
+// it, merges with it; past kMostRects the pair that wastes least merges.
+class Region {
+public:
+    void add(raster::IRect r) {
+        if (r.empty()) return;
+        for (std::size_t i = 0; i < rects_.size();) {
+            if (rects_[i].intersect(r).empty() && waste(rects_[i], r) > 0) {
+                ++i;
+                continue;
+            }
+            r = r.unite(rects_[i]);
+            rects_.erase(rects_.begin() + long(i));
+            i = 0;
+        }
+        rects_.push_back(r);
+        if (rects_.size() <= kMostRects) return;
+        std::size_t bestA = 0, bestB = 1;
+        for (std::size_t a = 0; a < rects_.size(); ++a)
+            for (std::size_t b = a + 1; b < rects_.size(); ++b)
+                if (waste(rects_[a], rects_[b]) < waste(rects_[bestA], rects_[bestB])) bestA = a, bestB = b;
+        const raster::IRect merged = rects_[bestA].unite(rects_[bestB]);
+        rects_.erase(rects_.begin() + long(bestB));
+        rects_.erase(rects_.begin() + long(bestA));
+        add(merged);
+    }
+    std::vector<raster::IRect> take() { return std::move(rects_); }
+
+private:
+    std::vector<raster::IRect> rects_;
+};
+
+class SameDraw : public dtl::Compare<const DrawRecord*> {
+public:
+    bool impl(const DrawRecord* const& a, const DrawRecord* const& b) const override { return *a == *b; }
+};
+
+// Past this many draws between the common start and end, matching them one by
+// one costs more than it may save: they all count as changed.
+constexpr std::size_t kMostMatched = 4096;
+
+}  // namespace
+
+DrawRecord recordOf(const raster::Op& op) {
+    DrawRecord r;
+    r.bounds = op.bounds;
+    Words w(r.words);
+    w.add(op.texture ? op.texture->getId() : std::uint64_t(0));
+    for (double d : {op.sX, op.sY, op.s0, op.tX, op.tY, op.t0, op.uX, op.uY, op.u0, op.vX, op.vY, op.v0, op.blurStepX,
+                     op.blurStepY})
+        w.add(d);
+    w.add(op.texMinX, op.texMinY);
+    w.add(op.texMaxX, op.texMaxY);
+    w.add(op.bounds.x0, op.bounds.y0);
+    w.add(op.bounds.x1, op.bounds.y1);
+    w.add(op.solidRed, op.solidBlue);
+    w.add(op.blurSamples, 0);
+    std::uint64_t bytes = 0;
+    for (int i = 0; i < 4; ++i)
+        bytes |= std::uint64_t(op.color[i]) << (8 * i) | std::uint64_t(op.mask[i]) << (32 + 8 * i);
+    w.add(bytes);
+    w.add(std::uint64_t(op.blend.src) | std::uint64_t(op.blend.dst) << 16 | std::uint64_t(op.routine) << 32);
+    r.hash = std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(r.words.data()), r.words.size() * sizeof r.words[0]));
+    return r;
+}
+
+std::vector<raster::IRect> changedArea(const std::vector<DrawRecord>& before, const std::vector<DrawRecord>& after) {
+    // Most frames change a few draws: match the common start and end directly.
+    std::size_t head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head]) ++head;
+    std::size_t tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+
+    Region region;
+    std::vector<const DrawRecord*> was, is;
+    for (std::size_t i = head; i < before.size() - tail; ++i) was.push_back(&before[i]);
+    for (std::size_t i = head; i < after.size() - tail; ++i) is.push_back(&after[i]);
+    if (was.empty() || is.empty() || was.size() + is.size() > kMostMatched) {
+        for (const DrawRecord* d : was) region.add(d->bounds);
+        for (const DrawRecord* d : is) region.add(d->bounds);
+        return region.take();
+    }
+    // The longest common subsequence keeps the most draws matched, in order.
+    dtl::Diff<const DrawRecord*, std::vector<const DrawRecord*>, SameDraw> diff(was, is);
+    diff.compose();
+    for (const auto& [draw, info] : diff.getSes().getSequence())
+        if (info.type != dtl::SES_COMMON) region.add(draw->bounds);
+    return region.take();
+}
+
+}  // namespace stage::detail
