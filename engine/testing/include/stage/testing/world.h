@@ -18,7 +18,7 @@
 #include "stage/storage/settings.h"
 
 namespace stage {
-class RenderTarget;
+struct RenderTarget;
 }
 
 namespace stage::testing {
