@@ -17,15 +17,10 @@ namespace {
 
 using stage::testing::World;
 
-// The layer's control showing `picture` (the skeleton's home and next buttons).
+// The control showing `picture` on the scene's layers (the skeleton's home and next buttons).
 stage::Node* controlShowing(stage::Scene* scene, const std::string& picture) {
     for (stage::Node* layer : scene->getChildren())
-        for (stage::Node* child : layer->getChildren()) {
-            const std::string path = vc_test::picturePath(child);
-            if (path.size() >= picture.size() &&
-                path.compare(path.size() - picture.size(), picture.size(), picture) == 0)
-                return child;
-        }
+        if (stage::Node* control = vc_test::controlShowing(layer, picture)) return control;
     return nullptr;
 }
 

@@ -280,15 +280,9 @@ TEST_F(MakeUpTest, NextStoresOnlyTheLevelAndLeadsToDressUp) {
     vc_test::ProbeCatalog probes;
     ready();
     apply(MakeUp::kLips, 3);
-    std::set<std::string> written;
-    world.settings().setWriteObserver(
-        [&](const std::string& key, const stage::Settings::Value&) { written.insert(key); });
-    stage::Node* next = nullptr;
-    for (stage::Node* child : scene->getChildren())
-        if (vc_test::picturePath(child).ends_with("/next_btn.png")) next = child;
+    stage::Node* next = vc_test::controlShowing(scene, "next_btn.png");
     ASSERT_NE(next, nullptr);
-    world.tapNode(next);
-    world.settings().setWriteObserver(nullptr);
+    std::set<std::string> written = vc_test::keysWrittenBy(world, [&] { world.tapNode(next); });
     EXPECT_EQ(world.settings().getIntegerForKey("cLevel", -1), 8);
     written.erase("touchState");  // the next scene opens the gate as it is made
     EXPECT_EQ(written, std::set<std::string>{"cLevel"});

@@ -1,7 +1,10 @@
 #pragma once
 // Driving scenes on the real asset pack: the game's search paths, running a
-// scene first, waiting for a scene by name, when sounds played, what a sprite shows.
+// scene first, waiting for a scene by name, when sounds played, what a sprite
+// shows, which control shows a picture, what an action wrote to the settings.
 
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "stage/render/texture.h"
 #include "stage/scene/scene.h"
 #include "stage/scene/sprite.h"
+#include "stage/storage/settings.h"
 #include "stage/testing/world.h"
 
 namespace vc_test {
@@ -59,6 +63,24 @@ inline std::vector<double> effectTimes(const stage::testing::World& world, const
 inline std::string picturePath(const stage::Node* node) {
     auto* sprite = dynamic_cast<const stage::Sprite*>(node);
     return sprite && sprite->getTexture() ? sprite->getTexture()->getPath() : "";
+}
+
+// The child of `layer` showing a picture whose file ends in `picture` (the
+// skeleton's controls: "next_btn.png", "home.png"); null when none does.
+inline stage::Node* controlShowing(const stage::Node* layer, const std::string& picture) {
+    for (stage::Node* child : layer->getChildren())
+        if (picturePath(child).ends_with("/" + picture)) return child;
+    return nullptr;
+}
+
+// The settings keys written while `action` runs.
+inline std::set<std::string> keysWrittenBy(stage::testing::World& world, const std::function<void()>& action) {
+    std::set<std::string> written;
+    world.settings().setWriteObserver(
+        [&](const std::string& key, const stage::Settings::Value&) { written.insert(key); });
+    action();
+    world.settings().setWriteObserver(nullptr);
+    return written;
 }
 
 // How many lines of the log contain `text`.
