@@ -73,6 +73,17 @@ bool handle(const SDL_Event& e, vcplay::InputDelivery& input, const HostStandIns
         case SDL_KEYDOWN:
             if (!e.key.repeat && isBackKey(e.key.keysym.sym)) input.pressBack();
             break;
+        // Minimised is a phone app behind another one; restored, it is back.
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) input.enterBackground();
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED) input.enterForeground();
+            break;
+        case SDL_APP_DIDENTERBACKGROUND:
+            input.enterBackground();
+            break;
+        case SDL_APP_WILLENTERFOREGROUND:
+            input.enterForeground();
+            break;
         default:
             break;
     }
@@ -118,6 +129,12 @@ int runDesktop(const DesktopOptions& o) {
         while (reason.empty() && SDL_PollEvent(&e))
             if (!handle(e, run.input(), standIns, fingers)) reason = "the window was closed";
         if (!reason.empty()) break;
+        // In the background no frame runs: the loop sleeps until the window comes back.
+        if (run.input().isInBackground()) {
+            if (SDL_WaitEvent(&e) && !handle(e, run.input(), standIns, fingers)) reason = "the window was closed";
+            deadline = SDL_GetPerformanceCounter();
+            continue;
+        }
         run.pollScenes();  // a touch may have changed the scene at once
         run.frame();
         run.screen().render();

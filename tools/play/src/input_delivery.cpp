@@ -16,7 +16,7 @@ stage::Vec2 toScreen(stage::Vec2 design) { return stage::Director::getInstance()
 
 void InputDelivery::report(InputKind kind, stage::Vec2 p, int finger) {
     const std::uint64_t frame = stage::Director::getInstance()->getFrameCount();
-    const bool atNoPoint = kind == InputKind::Back || kind == InputKind::CloseAd;
+    const bool atNoPoint = !isTouch(kind);
     if (recording_) recording_->events.push_back({frame, kind, atNoPoint ? stage::Vec2() : p, finger});
     if (!trace_) return;
     if (atNoPoint) {
@@ -65,6 +65,20 @@ void InputDelivery::closeAd() {
     closeHostInterstitial();
 }
 
+void InputDelivery::enterBackground() {
+    if (isInBackground()) return;
+    report(InputKind::Background, {}, 0);
+    platform()->enterBackground();
+}
+
+void InputDelivery::enterForeground() {
+    if (!isInBackground()) return;
+    report(InputKind::Foreground, {}, 0);
+    platform()->enterForeground();
+}
+
+bool InputDelivery::isInBackground() const { return platform()->isInBackground(); }
+
 void InputDelivery::deliver(const InputEvent& e) {
     switch (e.kind) {
         case InputKind::Back:
@@ -72,6 +86,12 @@ void InputDelivery::deliver(const InputEvent& e) {
             break;
         case InputKind::CloseAd:
             closeAd();
+            break;
+        case InputKind::Background:
+            enterBackground();
+            break;
+        case InputKind::Foreground:
+            enterForeground();
             break;
         default:
             touch(e.kind, e.at, e.finger);

@@ -1,7 +1,7 @@
 #pragma once
 // Delivers input to the game through the engine's one entry point
 // (stage::PlatformInput): touches by finger, in design units converted to
-// screen pixels, the back key, and reports every delivered event to the trace
+// screen pixels, the back key, the trips to the background, and reports every delivered event to the trace
 // and, when asked, to a script being recorded. The autoplayers (finger 0),
 // scripts and the desktop window all go through it, so a recording replays
 // through the same path.
@@ -31,6 +31,10 @@ public:
     void pressBack() override;
     // A person closes the host's interstitial (the desktop's stand-in).
     void closeAd();
+    // The app leaves the screen and comes back; a second one of either does nothing.
+    void enterBackground();
+    void enterForeground();
+    bool isInBackground() const;
     void deliver(const InputEvent& event);
 
     // Starts keeping every delivered event (with its frame) in `recording()`.

@@ -14,7 +14,7 @@
 
 namespace vcplay {
 
-inline constexpr int kInputKinds = int(InputKind::CloseAd) + 1;
+inline constexpr int kInputKinds = int(InputKind::Foreground) + 1;
 
 struct MonkeyTally {
     std::string scene;  // the scene the play started in ("" for a whole run)

@@ -198,6 +198,8 @@ private:
             fault(stopReason_);
         } else if (script_ && o_.maxSeconds <= 0 && nextEvent_ >= script_->events.size() && replayOver())
             stopReason_ = "the script has been replayed";
+        else if (script_ && nextEvent_ >= script_->events.size() && run_.input().isInBackground())
+            stopReason_ = "the script ends in the background";  // no frame would run again
         else if (untilReached_)
             stopReason_ = o_.untilScene + " has come in";
         else if (o_.maxSeconds > 0 && now + 1e-9 >= o_.maxSeconds)

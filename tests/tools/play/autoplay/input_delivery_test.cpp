@@ -35,6 +35,9 @@ void listen(Seen& seen) {
     };
     touch->onTouchMoved = [&seen](stage::Touch* t, stage::Event*) { seen.touches.push_back({'m', t->getLocation()}); };
     touch->onTouchEnded = [&seen](stage::Touch* t, stage::Event*) { seen.touches.push_back({'u', t->getLocation()}); };
+    touch->onTouchCancelled = [&seen](stage::Touch* t, stage::Event*) {
+        seen.touches.push_back({'c', t->getLocation()});
+    };
     auto* keys = stage::EventListenerKeyboard::create();
     keys->onKeyReleased = [&seen](stage::KeyCode k, stage::Event*) {
         if (k == stage::KeyCode::KEY_BACK) ++seen.backs;
@@ -76,6 +79,29 @@ TEST(InputDelivery, TouchesArriveAtTheirDesignPointOnAnyScreenAndAreRecordedWith
                                                    {4, InputKind::TouchUp, {639, 1}},
                                                    {4, InputKind::Back, {}}}));
     }
+}
+
+TEST(InputDelivery, ATripToTheBackgroundCancelsTheTouchAndIsRecordedOnceEachWay) {
+    stage::testing::World world;
+    Seen seen;
+    listen(seen);
+    vcplay::InputDelivery input;
+    input.startRecording({});
+    input.touchDown({10, 10});
+    input.enterBackground();
+    input.enterBackground();  // already there: nothing
+    EXPECT_TRUE(input.isInBackground());
+    EXPECT_FALSE(input.isDown());
+    input.enterForeground();
+    input.enterForeground();
+    EXPECT_FALSE(input.isInBackground());
+    std::string kinds;
+    for (auto& [k, p] : seen.touches) kinds += k;
+    EXPECT_EQ(kinds, "dc");
+    using vcplay::InputKind;
+    EXPECT_EQ(input.recording().events, (std::vector<vcplay::InputEvent>{{0, InputKind::TouchDown, {10, 10}},
+                                                                         {0, InputKind::Background, {}},
+                                                                         {0, InputKind::Foreground, {}}}));
 }
 
 TEST(InputDelivery, ADownOfAFingerStillDownEndsItsTouchFirstAndStrayMovesAreDropped) {

@@ -25,12 +25,15 @@ TEST(InputScript, ExpandsTapsDragsAndSequencesIntoFramedPrimitives) {
                          {"frame": 7, "drag": {"from": [0, 0], "to": [30, 60], "frames": 3}},
                          {"frame": 20, "touches": [[1, 1], [2, 2]]},
                          {"frame": 30, "back": true},
-                         {"frame": 31, "closeAd": true})");
+                         {"frame": 31, "closeAd": true},
+                         {"frame": 40, "background": true},
+                         {"frame": 40, "foreground": true})");
     std::vector<InputEvent> want = {
         {5, InputKind::TouchDown, {10, 20}}, {5, InputKind::TouchUp, {10, 20}},   {7, InputKind::TouchDown, {0, 0}},
         {8, InputKind::TouchMove, {10, 20}}, {9, InputKind::TouchMove, {20, 40}}, {10, InputKind::TouchMove, {30, 60}},
         {10, InputKind::TouchUp, {30, 60}},  {20, InputKind::TouchDown, {1, 1}},  {21, InputKind::TouchMove, {2, 2}},
         {21, InputKind::TouchUp, {2, 2}},    {30, InputKind::Back, {}},           {31, InputKind::CloseAd, {}},
+        {40, InputKind::Background, {}},     {40, InputKind::Foreground, {}},
     };
     EXPECT_EQ(e, want);
 }
@@ -128,6 +131,8 @@ TEST(InputScript, RejectsMalformedScriptsWithAReason) {
         {R"({"events": [{"frame": 1, "tap": [1, 2], "finger": 100}]})", "\"finger\""},
         {R"({"events": [{"frame": 1, "tap": [1, 2], "finger": 1.5}]})", "\"finger\""},
         {R"({"events": [{"frame": 1, "back": true, "finger": 1}]})", "\"back\" has no finger"},
+        {R"({"events": [{"frame": 1, "background": true, "finger": 1}]})", "\"background\" has no finger"},
+        {R"({"events": [{"frame": 1, "foreground": false}]})", "\"foreground\" must be true"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -155,6 +160,8 @@ TEST(InputScript, SerializedRecordingsReadBackToTheSameEventsAndSetup) {
         {4, InputKind::TouchUp, {7, 8}, 2},
         {90, InputKind::Back, {}},
         {91, InputKind::CloseAd, {}},
+        {92, InputKind::Background, {}},
+        {92, InputKind::Foreground, {}},
     };
     std::string text = vcplay::serializeInputScript(rec);
     std::string error;

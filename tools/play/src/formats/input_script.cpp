@@ -92,14 +92,16 @@ void expandEvent(json_t* event, std::size_t index, int frameRate, std::vector<In
     if (!json_is_object(event)) fail(index, "must be an object");
     std::uint64_t f = readFrame(event, index, frameRate);
 
-    static const char* const kinds[] = {"tap", "drag", "touches", "down", "move", "up", "cancel", "back", "closeAd"};
+    static const char* const kinds[] = {"tap",    "drag", "touches", "down",       "move",      "up",
+                                        "cancel", "back", "closeAd", "background", "foreground"};
     const char* kind = nullptr;
     for (const char* k : kinds) {
         if (!json_object_get(event, k)) continue;
         if (kind) fail(index, std::string("has both \"") + kind + "\" and \"" + k + "\"");
         kind = k;
     }
-    if (!kind) fail(index, "needs one of tap, drag, touches, down, move, up, cancel, back, closeAd");
+    if (!kind)
+        fail(index, "needs one of tap, drag, touches, down, move, up, cancel, back, closeAd, background, foreground");
     const char* key;
     json_t* value;
     json_object_foreach(event, key, value) {
@@ -108,7 +110,8 @@ void expandEvent(json_t* event, std::size_t index, int frameRate, std::vector<In
     }
     json_t* body = json_object_get(event, kind);
     std::string k = kind;
-    if ((k == "back" || k == "closeAd") && json_object_get(event, "finger")) fail(index, "\"" + k + "\" has no finger");
+    const bool atNoPoint = k == "back" || k == "closeAd" || k == "background" || k == "foreground";
+    if (atNoPoint && json_object_get(event, "finger")) fail(index, "\"" + k + "\" has no finger");
     const int finger = readFinger(event, index);
     const std::size_t first = out.size();
 
@@ -141,9 +144,13 @@ void expandEvent(json_t* event, std::size_t index, int frameRate, std::vector<In
             out.push_back({f + i, i == 0 ? InputKind::TouchDown : InputKind::TouchMove, p});
         }
         out.push_back({f + n - 1, InputKind::TouchUp, readPoint(json_array_get(body, n - 1), index, "touches")});
-    } else if (k == "back" || k == "closeAd") {
+    } else if (atNoPoint) {
         if (!json_is_true(body)) fail(index, "\"" + k + "\" must be true");
-        out.push_back({f, k == "back" ? InputKind::Back : InputKind::CloseAd, {}});
+        const InputKind kind2 = k == "back"         ? InputKind::Back
+                                : k == "closeAd"    ? InputKind::CloseAd
+                                : k == "background" ? InputKind::Background
+                                                    : InputKind::Foreground;
+        out.push_back({f, kind2, {}});
     } else {
         InputKind kind2 = k == "down"   ? InputKind::TouchDown
                           : k == "move" ? InputKind::TouchMove
@@ -170,6 +177,10 @@ const char* inputKindName(InputKind kind) {
             return "back";
         case InputKind::CloseAd:
             return "closeAd";
+        case InputKind::Background:
+            return "background";
+        case InputKind::Foreground:
+            return "foreground";
     }
     return "?";
 }
@@ -272,7 +283,7 @@ std::string serializeInputScript(const InputScript& script) {
     for (const InputEvent& e : script.events) {
         json_t* item = json_object();
         json_object_set_new(item, "frame", json_integer(json_int_t(e.frame)));
-        if (e.kind == InputKind::Back || e.kind == InputKind::CloseAd)
+        if (!isTouch(e.kind))
             json_object_set_new(item, inputKindName(e.kind), json_true());
         else
             json_object_set_new(item, inputKindName(e.kind), json_pack("[ff]", double(e.at.x), double(e.at.y)));

@@ -16,15 +16,18 @@
 namespace vcplay {
 
 // CloseAd: a person closes the host's interstitial (the desktop's stand-in close button).
-enum class InputKind { TouchDown, TouchMove, TouchUp, TouchCancel, Back, CloseAd };
+// Background, Foreground: the app leaves the screen and comes back (the desktop window minimised, restored).
+enum class InputKind { TouchDown, TouchMove, TouchUp, TouchCancel, Back, CloseAd, Background, Foreground };
 
 const char* inputKindName(InputKind kind);
+// Touches have a point and a finger; the other kinds neither.
+inline bool isTouch(InputKind kind) { return kind <= InputKind::TouchCancel; }
 
 struct InputEvent {
     std::uint64_t frame = 0;
     InputKind kind = InputKind::TouchDown;
-    stage::Vec2 at;  // design units; unused for Back and CloseAd
-    int finger = 0;  // which finger a touch event is; 0 for Back and CloseAd
+    stage::Vec2 at;  // design units; unused for what is not a touch
+    int finger = 0;  // which finger a touch event is; 0 for what is not a touch
 
     bool operator==(const InputEvent&) const = default;
 };
@@ -53,7 +56,7 @@ struct InputScript {
 std::optional<InputScript> parseInputScript(const std::string& text, std::string& error);
 std::optional<InputScript> loadInputScript(const std::string& path, std::string& error);
 
-// Writes primitive events only ("down"/"move"/"up"/"cancel"/"back"/"closeAd" with "frame",
+// Writes primitive events only ("down"/"move"/"up"/"cancel"/"back"/"closeAd"/"background"/"foreground" with "frame",
 // and "finger" when it is not 0), with coordinates that read back to the same floats.
 std::string serializeInputScript(const InputScript& script);
 // serializeInputScript into the file `path`; false with `error` set.
