@@ -29,6 +29,7 @@ if(VC_TOOLS AND VC_DESKTOP)
 endif()
 if(VC_JNI)
   find_package(Java 11 COMPONENTS Development REQUIRED)
-  find_package(JNI REQUIRED)
+  # The headers alone: the library is loaded by a JVM, never linked to one.
+  find_package(JNI REQUIRED OPTIONAL_COMPONENTS JVM)
   include(UseJava)
 endif()
