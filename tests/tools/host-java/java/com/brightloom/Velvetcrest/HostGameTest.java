@@ -13,6 +13,7 @@ import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.concurrent.TimeUnit;
+import java.util.concurrent.atomic.AtomicInteger;
 import java.util.stream.Stream;
 
 /**
@@ -28,6 +29,7 @@ public final class HostGameTest {
     private static final int WIDTH = 640;
     private static final int HEIGHT = 960;
     private static final int REPLIES_EACH = 500;
+    private static final PlayingHost host = new PlayingHost();
 
     private static int failures = 0;
 
@@ -52,6 +54,7 @@ public final class HostGameTest {
     /** What the app does for the game: its ad service answers on a thread of its own. */
     private static final class PlayingHost implements AndroidNDKHelper.Host {
         final ExecutorService adThread = Executors.newSingleThreadExecutor(r -> new Thread(r, "ad-sdk"));
+        final AtomicInteger unanswered = new AtomicInteger();
         final List<String> messages = new ArrayList<>();
         final List<Integer> audioCalls = new ArrayList<>();
         final List<String> logLines = new ArrayList<>();
@@ -76,7 +79,25 @@ public final class HostGameTest {
                 default:
                     return;
             }
-            adThread.execute(() -> AndroidNDKHelper.CPPNativeCallHandler(reply));
+            unanswered.incrementAndGet();
+            adThread.execute(() -> {
+                try {
+                    AndroidNDKHelper.CPPNativeCallHandler(reply);
+                } finally {
+                    unanswered.decrementAndGet();
+                }
+            });
+        }
+
+        /**
+         * A phone's ad service answers well within its 33 ms frames; these steps
+         * run far faster than that, so each waits for the answers asked for in it.
+         */
+        void awaitAnswers() {
+            long deadline = System.nanoTime() + 5_000_000_000L;
+            while (unanswered.get() > 0 && System.nanoTime() < deadline) {
+                Thread.yield();
+            }
         }
 
         @Override
@@ -134,6 +155,7 @@ public final class HostGameTest {
                 check(false, "a step returned " + status);
                 return;
             }
+            host.awaitAnswers();
         }
     }
 
@@ -171,7 +193,7 @@ public final class HostGameTest {
         return seen.size();
     }
 
-    private static void repliesFromTwoThreads(PlayingHost host) throws InterruptedException {
+    private static void repliesFromTwoThreads() throws InterruptedException {
         int before = host.reportsTaken().size();
         CountDownLatch done = new CountDownLatch(2);
         List<Thread> senders = new ArrayList<>();
@@ -215,7 +237,6 @@ public final class HostGameTest {
 
     public static void main(String[] args) throws Exception {
         Path writable = Files.createTempDirectory("velvetcrest-host");
-        PlayingHost host = new PlayingHost();
         AndroidNDKHelper.setHost(host);
         try {
             checkEquals(AndroidNDKHelper.NOT_RUNNING, AndroidNDKHelper.nativeStep(), "no step before the game is made");
@@ -268,7 +289,7 @@ public final class HostGameTest {
             steps(1);
             checkEquals(frozen + 1, AndroidNDKHelper.nativeFrames(), "the frames go on");
 
-            repliesFromTwoThreads(host);
+            repliesFromTwoThreads();
             synchronized (host) {
                 check(!host.callbackThreads.isEmpty()
                         && host.callbackThreads.equals(Set.of(Thread.currentThread().getName())),
