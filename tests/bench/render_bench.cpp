@@ -63,15 +63,16 @@ struct Placement {
     float x, y, scale, rotation;
 };
 
-// The same sprites for every run: scales 0.5–1.5, two thirds of them rotated
-// unless `rotate` is false.
-std::vector<Placement> placements(int count, bool rotate) {
+// The same sprites for every run: scales 0.5–1.5 unless `scale` is false,
+// two thirds of them rotated unless `rotate` is false.
+std::vector<Placement> placements(int count, bool rotate, bool scale) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> ux(0, kW), uy(0, kH), us(0.5f, 1.5f), ur(0, 360);
     std::vector<Placement> out;
     for (int i = 0; i < count; ++i) {
         Placement p{ux(rng), uy(rng), us(rng), ur(rng)};
         if (i % 3 == 0 || !rotate) p.rotation = 0;
+        if (!scale) p.scale = 1;
         out.push_back(p);
     }
     return out;
@@ -102,6 +103,7 @@ struct FrameCase {
     int width = kW, height = kH;  // the canvas; the design window is stretched onto it
     int sprites = 60;
     bool rotate = true;  // two thirds of the sprites rotated; else scaled only
+    bool scale = true;   // sprites scaled 0.5–1.5; else at their size
     bool additive = false;
     bool colourMaskRgb = false;  // the alpha channel is kept (pixman: a destination without alpha)
 };
@@ -173,7 +175,7 @@ struct Versus {
         pixPixels.resize(std::size_t(c.width) * c.height * 4);
         pixScreen = pixman_image_create_bits(c.colourMaskRgb ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, c.width, c.height,
                                              reinterpret_cast<std::uint32_t*>(pixPixels.data()), c.width * 4);
-        for (const Placement& p : placements(c.sprites, c.rotate)) {
+        for (const Placement& p : placements(c.sprites, c.rotate, c.scale)) {
             const AffineTransform m = spriteTransform(p);
             quads.push_back(quadFor(sprite.get(), m, blend));
             const AffineTransform s = toScreen * m;
@@ -264,7 +266,7 @@ void BM_VersusPixman(benchmark::State& state, FrameCase fc, PixelKernels kernels
     const PixelKernels before = activePixelKernels();
     usePixelKernels(kernels);
     Versus v(fc);
-    Versus plainAdd(FrameCase{fc.width, fc.height, fc.sprites, fc.rotate, false, false});
+    Versus plainAdd(FrameCase{fc.width, fc.height, fc.sprites, fc.rotate, fc.scale, false, false});
     plainAdd.plainAdd = true;
     using Clock = std::chrono::steady_clock;
     std::vector<double> ours, theirs, theirsPlain;
@@ -304,6 +306,9 @@ void BM_VersusPixman(benchmark::State& state, FrameCase fc, PixelKernels kernels
         {"sprites_240", {.sprites = 240}},
         {"canvas_320x480", {.width = 320, .height = 480}},
         {"canvas_1280x1920", {.width = 1280, .height = 1920}},
+        // The game's own frames: the design window squeezed above a banner,
+        // sprites at their size (1:1 across, between texture rows down).
+        {"squeezed_1to1", {.height = 860, .rotate = false, .scale = false}},
     };
     for (PixelKernels k : availablePixelKernels())
         for (const auto& [name, fc] : cases)
@@ -383,7 +388,7 @@ struct CaptureWorld {
         bg->setAnchorPoint({0, 0});
         scene->addChild(bg);
         const auto tex = spriteTexture();
-        for (const Placement& p : placements(60, true)) {
+        for (const Placement& p : placements(60, true, true)) {
             Sprite* s = Sprite::createWithTexture(tex.get());
             s->setPosition(p.x, p.y);
             s->setScale(p.scale);

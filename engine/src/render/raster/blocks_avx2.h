@@ -39,6 +39,13 @@ struct Avx2Blocks {
     }
     static Raw load(const std::uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
     static void store(std::uint8_t* p, Raw r) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), r); }
+    // Pixels [0, n) of a block, n < 8, by masked moves: no call to memcpy at
+    // the end of every row.
+    static void copySome(std::uint8_t* to, const std::uint8_t* from, int n) {
+        const __m256i m = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(to), m,
+                               _mm256_maskload_epi32(reinterpret_cast<const int*>(from), m));
+    }
     static Raw splat(const std::uint8_t c[4]) { return splat4(c); }
     static Raw reversed(Raw r) { return _mm256_permutevar8x32_epi32(r, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0)); }
     static bool clear(Raw r) { return _mm256_testz_si256(r, r); }
@@ -96,14 +103,11 @@ struct Avx2Blocks {
     }
     // Pair I of each half: pixels I and 4 + I.
     template <int I> static __m256i pairOf(__m256i pairs) { return _mm256_shuffle_epi32(pairs, I * 0x55); }
-    static Weight weight(int f) { return _mm256_set1_epi16(short(f)); }
+    // Byte pairs (128 - f, f) for maddubs: f in 1..127, so both fit a signed byte.
+    static Weight weight(int f) { return _mm256_set1_epi16(short((128 - f) | (f << 8))); }
     using Pair = __m256i;
     static Pair pair(int f) { return _mm256_set1_epi32((128 - f) | (f << 16)); }
 
-    // a + (b - a) * f / 128 rounded down, on 16-bit lanes.
-    static __m256i lerp7(__m256i a, __m256i b, __m256i f) {
-        return _mm256_add_epi16(a, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(b, a), f), 7));
-    }
     // a * 128 + (b - a) * f: the exact 15-bit vertical step.
     static __m256i down15(__m256i a, __m256i b, __m256i f) {
         return _mm256_add_epi16(_mm256_slli_epi16(a, 7), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), f));
@@ -133,12 +137,16 @@ struct Avx2Blocks {
         out.hi = half(true, pHi);
     }
 
+    // t (128 - f) + b f of each byte pair, then / 128: t + (b - t) f / 128
+    // rounded down (px::lerp7).
+    static __m256i lerpPairs(__m256i tb, __m256i w) { return _mm256_srli_epi16(_mm256_maddubs_epi16(tb, w), 7); }
+
+    // fy: 1..127 (a row on texel centres is a copy).
     static bool vertical(Raw t, Raw b, Weight fy, Wide& out) {
         const __m256i any = _mm256_or_si256(t, b);
         if (_mm256_testz_si256(any, any)) return false;
-        const Wide wt = widen(t), wb = widen(b);
-        out.lo = lerp7(wt.lo, wb.lo, fy);
-        out.hi = lerp7(wt.hi, wb.hi, fy);
+        out.lo = lerpPairs(_mm256_unpacklo_epi8(t, b), fy);
+        out.hi = lerpPairs(_mm256_unpackhi_epi8(t, b), fy);
         return true;
     }
 
@@ -216,15 +224,22 @@ struct Avx2Blocks {
     }
 
     static void columns(const Columns& out, const std::uint8_t* top, const std::uint8_t* bottom, int n, int fy) {
-        const __m256i z = _mm256_setzero_si256(), f = _mm256_set1_epi16(short(fy));
+        // t 128 + (b - t) f = t (128 - f) + b f: one maddubs per half, but
+        // 128 fits no signed byte, so a row on texel centres shifts instead.
+        const __m256i w = _mm256_set1_epi16(short((128 - fy) | (fy << 8)));
+        const auto exact = [&](__m256i t, __m256i b, bool high) {
+            if (fy == 0) {
+                const __m256i z = _mm256_setzero_si256();
+                return _mm256_slli_epi16(high ? _mm256_unpackhi_epi8(t, z) : _mm256_unpacklo_epi8(t, z), 7);
+            }
+            return _mm256_maddubs_epi16(high ? _mm256_unpackhi_epi8(t, b) : _mm256_unpacklo_epi8(t, b), w);
+        };
         int i = 0;
         for (; i + 8 <= n; i += 8) {
             const __m256i t = load(top + 4 * i), b = load(bottom + 4 * i);
             // Texels 0-1 | 4-5 and 2-3 | 6-7 as 32-bit [RG BA] pairs, regrouped into the planes.
-            const __m256i lo = _mm256_shuffle_epi32(down15(_mm256_unpacklo_epi8(t, z), _mm256_unpacklo_epi8(b, z), f),
-                                                    _MM_SHUFFLE(3, 1, 2, 0));
-            const __m256i hi = _mm256_shuffle_epi32(down15(_mm256_unpackhi_epi8(t, z), _mm256_unpackhi_epi8(b, z), f),
-                                                    _MM_SHUFFLE(3, 1, 2, 0));
+            const __m256i lo = _mm256_shuffle_epi32(exact(t, b, false), _MM_SHUFFLE(3, 1, 2, 0));
+            const __m256i hi = _mm256_shuffle_epi32(exact(t, b, true), _MM_SHUFFLE(3, 1, 2, 0));
             store(reinterpret_cast<std::uint8_t*>(out.rg + i), _mm256_unpacklo_epi64(lo, hi));
             store(reinterpret_cast<std::uint8_t*>(out.ba + i), _mm256_unpackhi_epi64(lo, hi));
         }

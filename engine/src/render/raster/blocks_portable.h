@@ -39,6 +39,9 @@ struct PortableBlocks {
         return r;
     }
     static void store(std::uint8_t* p, const Raw& r) { std::memcpy(p, r.b, sizeof r.b); }
+    static void copySome(std::uint8_t* to, const std::uint8_t* from, int n) {
+        std::memcpy(to, from, std::size_t(n) * 4);
+    }
     static Raw splat(const std::uint8_t c[4]) {
         Raw r;
         for (int i = 0; i < N; ++i) std::memcpy(r.b + 4 * i, c, 4);

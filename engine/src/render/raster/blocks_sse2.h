@@ -34,6 +34,9 @@ struct Sse2Blocks {
     }
     static Raw load(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
     static void store(std::uint8_t* p, Raw r) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), r); }
+    static void copySome(std::uint8_t* to, const std::uint8_t* from, int n) {
+        std::memcpy(to, from, std::size_t(n) * 4);
+    }
     static Raw splat(const std::uint8_t c[4]) { return splat4(c); }
     static Raw reversed(Raw r) { return _mm_shuffle_epi32(r, _MM_SHUFFLE(0, 1, 2, 3)); }
     static bool clear(Raw r) { return _mm_movemask_epi8(_mm_cmpeq_epi8(r, _mm_setzero_si128())) == 0xFFFF; }

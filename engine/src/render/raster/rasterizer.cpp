@@ -31,6 +31,12 @@ void narrow(std::int64_t start, std::int64_t step, std::int64_t lo, std::int64_t
         if (start < lo || start > hi) b = a;
         return;
     }
+    if (step == 1 || step == -1) {  // whole texels (1:1 rows): no division
+        const std::int64_t first = step > 0 ? lo - start : start - hi, last = step > 0 ? hi - start : start - lo;
+        a = int(std::clamp<std::int64_t>(first, a, b));
+        b = int(std::clamp<std::int64_t>(last + 1, a, b));
+        return;
+    }
     auto ceilDiv = [](std::int64_t p, std::int64_t q) { return p / q + ((p % q != 0) && ((p < 0) == (q < 0))); };
     auto floorDiv = [](std::int64_t p, std::int64_t q) { return p / q - ((p % q != 0) && ((p < 0) != (q < 0))); };
     std::int64_t first, last;

@@ -10,7 +10,8 @@
 // B provides: N; Raw (N pixels of bytes), Wide (N pixels of 16-bit
 // channels), Lanes (N 32-bit positions), Consts; consts(), load(), store(),
 // splat(), reversed(), clear(), opaque() on Raw and Wide, widen(), narrow()
-// (saturating), tint(), over(), add(), keep(); lanes(), lanesFrom(), step();
+// (saturating), tint(), over(), add(), keep(); copySome() (fewer than N
+// pixels); lanes(), lanesFrom(), step();
 // weight(), pair(); vertical(), affine(), scaled(), shifted() (false when
 // every tap is clear); columns().
 
@@ -59,9 +60,9 @@ template <class B, bool Additive, bool Tinted, bool Masked> struct Rows {
     // The last n < N pixels at d: `block` runs on a copy of them.
     template <class F> static inline void tail(std::uint8_t* d, int n, F&& block) {
         alignas(32) std::uint8_t copy[N * 4] = {};
-        std::memcpy(copy, d, std::size_t(n) * 4);
+        B::copySome(copy, d, n);
         block(copy);
-        std::memcpy(d, copy, std::size_t(n) * 4);
+        B::copySome(d, copy, n);
     }
 
     static void solid(std::uint8_t* d, int n, const SpanSource& src) {
@@ -78,7 +79,7 @@ template <class B, bool Additive, bool Tinted, bool Masked> struct Rows {
         for (; i + N <= n; i += N) putRaw(d + 4 * i, B::load(s + 4 * i), k);
         if (i < n) {
             alignas(32) std::uint8_t rest[N * 4] = {};
-            std::memcpy(rest, s + 4 * i, std::size_t(n - i) * 4);
+            B::copySome(rest, s + 4 * i, n - i);
             tail(d + 4 * i, n - i, [&](std::uint8_t* t) { putRaw(t, B::load(rest), k); });
         }
     }
@@ -104,8 +105,8 @@ template <class B, bool Additive, bool Tinted, bool Masked> struct Rows {
             if (B::vertical(B::load(top + 4 * i), B::load(bottom + 4 * i), w, s)) put(d + 4 * i, s, k);
         if (i < n) {
             alignas(32) std::uint8_t t[N * 4] = {}, b[N * 4] = {};
-            std::memcpy(t, top + 4 * i, std::size_t(n - i) * 4);
-            std::memcpy(b, bottom + 4 * i, std::size_t(n - i) * 4);
+            B::copySome(t, top + 4 * i, n - i);
+            B::copySome(b, bottom + 4 * i, n - i);
             if (B::vertical(B::load(t), B::load(b), w, s))
                 tail(d + 4 * i, n - i, [&](std::uint8_t* o) { put(o, s, k); });
         }
