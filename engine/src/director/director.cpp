@@ -159,6 +159,8 @@ bool Director::isInTransition() const { return impl_->fading; }
 
 namespace {
 void finishFade(Director::Impl& m, RefPtr<Scene> incoming) {
+    // The new scene's pictures decoded during the fade: they are all there when it is alone.
+    m.textures.finishDecoding();
     RefPtr<Scene> old = std::move(m.outgoing);
     m.fading = false;
     m.dispatcher.setTouchesEnabled(true);
@@ -201,6 +203,8 @@ void Director::mainLoop(float dt) {
         const double p = m.fadeElapsed;
         const double alpha = half <= 0 ? 1.0 : p < half ? p / half : std::max(0.0, 1.0 - (p - half) / half);
         m.overlay->setOpacity(std::uint8_t(std::min(1.0, alpha) * 255 + 0.5));
+        // The new scene's pictures, a share a frame, so that no frame of the fade takes them all.
+        if (m.fadeDuration > 0) m.textures.settleShare(m.fadeElapsed / m.fadeDuration);
         if (m.fadeElapsed + kFadeSlack >= m.fadeDuration) {
             finishFade(m, running_);
             if (!m.fading && !m.queued.empty()) {
@@ -211,6 +215,8 @@ void Director::mainLoop(float dt) {
         }
     }
 
+    // Outside a fade a picture loaded this frame is there by its end, drawn or not.
+    if (!m.fading) m.textures.finishDecoding();
     AutoreleasePool::drain();
     Settings::getInstance()->flushInBackground();
     if (screen_) drawScene(screen_);

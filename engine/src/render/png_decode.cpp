@@ -164,10 +164,14 @@ bool decodeInMemory(const png_byte* data, std::size_t size, const std::string& n
 }  // namespace
 
 void premultiplyRgba(std::vector<std::uint8_t>& rgba) {
-    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
-        unsigned a = rgba[i + 3];
-        if (a == 255) continue;
-        for (int c = 0; c < 3; ++c) rgba[i + c] = std::uint8_t((rgba[i + c] * a + 127) / 255);
+    // (v * a + 127) / 255 exactly, without a branch or a division, so that it vectorises.
+    std::uint8_t* p = rgba.data();
+    for (std::size_t i = 0, n = rgba.size() / 4; i < n; ++i, p += 4) {
+        const unsigned a = p[3];
+        for (int c = 0; c < 3; ++c) {
+            const unsigned t = p[c] * a + 128;
+            p[c] = std::uint8_t((t + (t >> 8)) >> 8);
+        }
     }
 }
 
@@ -209,6 +213,21 @@ bool decodePngFile(const std::string& fullPath, DecodedPicture& out, std::string
         return false;
     }
     return decodeInMemory(bytes.data(), bytes.size(), fullPath, out, why, maxSide, &admit);
+}
+
+bool readPngSize(const std::string& fullPath, int& width, int& height) {
+    // Signature (8), then IHDR: length (4), type (4), width (4), height (4).
+    png_byte head[24] = {};
+    std::FILE* file = std::fopen(fullPath.c_str(), "rb");
+    if (!file) return false;
+    const bool read = std::fread(head, 1, sizeof head, file) == sizeof head;
+    std::fclose(file);
+    if (!read || png_sig_cmp(head, 0, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+    const png_uint_32 w = png_get_uint_32(head + 16), h = png_get_uint_32(head + 20);
+    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide || std::size_t(w) * h > kMaxPicturePixels) return false;
+    width = int(w);
+    height = int(h);
+    return true;
 }
 
 bool decodePngBytes(const void* data, std::size_t size, const std::string& name, DecodedPicture& out,

@@ -33,6 +33,11 @@ using PixelBudget = std::function<bool(std::size_t bytes)>;
 bool decodePngFile(const std::string& fullPath, DecodedPicture& out, std::string& why, int maxSide = 0,
                    const PixelBudget& admit = {});
 
+// The sides the header of the PNG file at `fullPath` gives, read without
+// decoding: false when it cannot be read, is not a PNG or claims a size the
+// decoder refuses (more than kMaxPicturePixels, a side over 16384).
+bool readPngSize(const std::string& fullPath, int& width, int& height);
+
 // The same for a PNG file's bytes in memory; `name` is for the reason.
 bool decodePngBytes(const void* data, std::size_t size, const std::string& name, DecodedPicture& out, std::string& why);
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace stage {
@@ -150,17 +151,19 @@ QuickDecode decodeTruecolourPng(const std::uint8_t* data, std::size_t size, std:
 
     const int bpp = colour == 6 ? 4 : 3;
     const std::size_t filteredSize = (std::size_t(width) * bpp + 1) * height;
-    std::vector<std::uint8_t> filtered(filteredSize);
+    // Every byte is written by the inflate: no need to clear it first.
+    const std::unique_ptr<std::uint8_t[]> filtered(new (std::nothrow) std::uint8_t[filteredSize]);
+    if (!filtered) return QuickDecode::NotMine;
     std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> inflater(libdeflate_alloc_decompressor());
     // Exactly the rows the header promises, no more and no less.
-    if (!inflater || libdeflate_zlib_decompress(inflater.get(), stream, streamSize, filtered.data(), filteredSize,
+    if (!inflater || libdeflate_zlib_decompress(inflater.get(), stream, streamSize, filtered.get(), filteredSize,
                                                 nullptr) != LIBDEFLATE_SUCCESS)
         return QuickDecode::NotMine;
     joined = {};
 
     out.rgba.resize(pixelCount * 4);
-    const bool ok = bpp == 4 ? unfilterImage<4>(filtered.data(), width, height, out.rgba.data())
-                             : unfilterImage<3>(filtered.data(), width, height, out.rgba.data());
+    const bool ok = bpp == 4 ? unfilterImage<4>(filtered.get(), width, height, out.rgba.data())
+                             : unfilterImage<3>(filtered.get(), width, height, out.rgba.data());
     if (!ok) {
         out = DecodedPicture();
         return QuickDecode::NotMine;

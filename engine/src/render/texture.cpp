@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "picture_decoder.h"
 #include "png_decode.h"
 #include "stage/platform/log.h"
 
@@ -9,6 +10,12 @@ namespace stage {
 
 namespace {
 std::atomic<std::uint64_t> lastTextureId{0};
+
+bool allOpaque(const std::vector<std::uint8_t>& rgba) {
+    unsigned alphas = 255;
+    for (std::size_t i = 3; i < rgba.size(); i += 4) alphas &= rgba[i];
+    return alphas == 255;
+}
 }  // namespace
 
 // Textures are made on worker threads too.
@@ -25,9 +32,7 @@ Texture2D* Texture2D::createWithPixels(int width, int height, std::vector<std::u
     t->width_ = width;
     t->height_ = height;
     t->pixels_ = std::move(rgba);
-    unsigned alphas = 255;
-    for (std::size_t i = 3; i < t->pixels_.size(); i += 4) alphas &= t->pixels_[i];
-    t->opaque_ = alphas == 255;
+    t->opaque_ = allOpaque(t->pixels_);
     t->autorelease();
     return t;
 }
@@ -43,5 +48,35 @@ Texture2D* Texture2D::createFromPngFile(const std::string& fullPath) {
     if (t) t->setPath(fullPath);
     return t;
 }
+
+Texture2D* Texture2D::createDecoding(int width, int height, std::shared_ptr<PendingPicture> picture) {
+    auto* t = new Texture2D();
+    t->width_ = width;
+    t->height_ = height;
+    t->path_ = picture->path;
+    t->pending_ = std::move(picture);
+    t->decoding_ = true;
+    t->autorelease();
+    return t;
+}
+
+bool Texture2D::settle() const {
+    std::call_once(settled_, [this] {
+        PendingPicture& p = *pending_;
+        p.wait();
+        // The file may have changed since its header was read: only the size promised will do.
+        decoded_ = p.ok && p.picture.width == width_ && p.picture.height == height_;
+        if (decoded_)
+            pixels_ = std::move(p.picture.rgba);
+        else
+            pixels_.assign(std::size_t(width_) * std::size_t(height_) * 4, 0);
+        p.picture = DecodedPicture();
+        opaque_ = allOpaque(pixels_);
+        decoding_ = false;
+    });
+    return decoded_;
+}
+
+bool Texture2D::isDecoding() const { return decoding_; }
 
 }  // namespace stage

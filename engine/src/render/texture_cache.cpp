@@ -1,34 +1,23 @@
 #include "stage/render/texture_cache.h"
 
-#include <sched.h>
-
 #include <algorithm>
-#include <atomic>
-#include <filesystem>
-#include <functional>
+#include <cmath>
 #include <set>
-#include <system_error>
-#include <thread>
 
+#include "picture_decoder.h"
 #include "png_decode.h"
 #include "stage/io/file_utils.h"
+#include "stage/platform/log.h"
 
 namespace stage {
 
 namespace {
-// Enough to share a scene's pictures over a phone's big cores.
-constexpr unsigned kMaxDecoders = 4;
-// What one preload may hold decoded at once: 54 full-window pictures. The
-// pictures beyond it are left to addImage, which decodes them one at a time.
-constexpr std::size_t kMaxPreloadBytes = std::size_t(128) << 20;
-
-// The cores this process may run on (not every core of the machine).
-unsigned usableCores() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return unsigned(std::max(1, CPU_COUNT(&set)));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
+// What may be decoding at once: 54 full-window pictures. The pictures
+// beyond it are left to addImage, which decodes them one at a time.
+constexpr std::size_t kMaxDecodingBytes = std::size_t(128) << 20;
 }  // namespace
+
+TextureCache::TextureCache() : decoder_(std::make_unique<PictureDecoder>()) {}
 
 Texture2D* TextureCache::addImage(const std::string& file) {
     // Missing names are logged once by the lookup; decoding failures by the decoder.
@@ -36,6 +25,10 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     if (full.empty()) return nullptr;
     auto it = textures_.find(full);
     if (it != textures_.end()) return it->second;
+    int width = 0, height = 0;
+    if (readPngSize(full, width, height))
+        if (Texture2D* decoding = startDecoding(full, width, height)) return decoding;
+    // Refused by its header, or over what may be decoding at once: decoded here.
     Texture2D* t = Texture2D::createFromPngFile(full);
     if (t) {
         t->retain();
@@ -45,65 +38,52 @@ Texture2D* TextureCache::addImage(const std::string& file) {
 }
 
 void TextureCache::preload(const std::vector<std::string>& files) {
-    // The files to decode, largest first so that no thread is left with a big one at the end.
-    std::vector<std::pair<std::uintmax_t, std::string>> queue;
+    // Largest first, so that no worker is left with a big one at the end.
+    struct Entry {
+        std::size_t bytes;
+        std::string path;
+        int width, height;
+    };
+    std::vector<Entry> queue;
     std::set<std::string> seen;
     for (const std::string& file : files) {
         std::string full = FileUtils::getInstance()->fullPathIfExists(file);
         if (full.empty() || textures_.count(full) || !seen.insert(full).second) continue;
-        std::error_code ec;
-        const std::uintmax_t size = std::filesystem::file_size(full, ec);
-        queue.emplace_back(ec ? 0 : size, std::move(full));
+        int width = 0, height = 0;
+        if (!readPngSize(full, width, height)) continue;  // addImage says why
+        queue.push_back({std::size_t(width) * std::size_t(height) * 4, std::move(full), width, height});
     }
-    if (queue.size() < 2) return;  // nothing to share out
-    std::sort(queue.begin(), queue.end(), std::greater<>());
+    std::stable_sort(queue.begin(), queue.end(), [](const Entry& a, const Entry& b) { return a.bytes > b.bytes; });
+    for (const Entry& e : queue) startDecoding(e.path, e.width, e.height);
+}
 
-    struct Slot {
-        DecodedPicture picture;
-        bool ok = false;
-    };
-    std::vector<Slot> slots(queue.size());
-    std::atomic<std::size_t> next{0};
-    std::atomic<std::size_t> held{0};  // bytes taken by the pictures decoded or decoding
-    auto reserve = [&held](std::size_t bytes) {
-        std::size_t now = held.load();
-        do {
-            if (bytes > kMaxPreloadBytes - now) return false;
-        } while (!held.compare_exchange_weak(now, now + bytes));
-        return true;
-    };
-    auto decode = [&] {
-        std::string why;
-        for (std::size_t i = next++; i < queue.size(); i = next++) {
-            std::size_t reserved = 0;
-            const PixelBudget admit = [&](std::size_t bytes) {
-                if (!reserve(bytes)) return false;
-                reserved = bytes;
-                return true;
-            };
-            slots[i].ok = decodePngFile(queue[i].second, slots[i].picture, why, 0, admit);
-            if (!slots[i].ok) held -= reserved;  // a failed decode holds nothing
-        }
-    };
-    const std::size_t helpers = std::min<std::size_t>({usableCores(), kMaxDecoders, queue.size()}) - 1;
-    std::vector<std::thread> workers;
-    try {
-        for (std::size_t i = 0; i < helpers; ++i) workers.emplace_back(decode);
-    } catch (const std::system_error&) {
-        // No thread to be had: the main thread decodes the rest itself.
-    }
-    decode();
-    for (std::thread& w : workers) w.join();
+Texture2D* TextureCache::startDecoding(const std::string& fullPath, int width, int height) {
+    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
+    if (bytes > kMaxDecodingBytes - decodingBytes_) return nullptr;
+    decodingBytes_ += bytes;
+    auto picture = std::make_shared<PendingPicture>(fullPath);
+    Texture2D* t = Texture2D::createDecoding(width, height, picture);
+    decoder_->submit(std::move(picture));
+    t->retain();
+    textures_.emplace(fullPath, t);
+    decoding_.emplace_back(t);
+    return t;
+}
 
-    // Textures are reference counted, so they are made here, on the main thread.
-    for (std::size_t i = 0; i < queue.size(); ++i) {
-        if (!slots[i].ok) continue;
-        DecodedPicture& p = slots[i].picture;
-        Texture2D* t = Texture2D::createWithPixels(p.width, p.height, std::move(p.rgba), true);
-        if (!t) continue;
-        t->setPath(queue[i].second);
-        t->retain();
-        textures_.emplace(queue[i].second, t);
+void TextureCache::settleShare(double share) {
+    const double wanted = std::ceil(std::clamp(share, 0.0, 1.0) * double(decoding_.size()));
+    for (; settled_ < decoding_.size() && double(settled_) < wanted; ++settled_) decoding_[settled_]->settle();
+}
+
+void TextureCache::finishDecoding() {
+    std::vector<RefPtr<Texture2D>> done;
+    done.swap(decoding_);
+    decodingBytes_ = 0;
+    settled_ = 0;
+    for (const RefPtr<Texture2D>& t : done) {
+        if (t->settle()) continue;
+        const std::string& why = t->pending_->why;
+        logAssetError("texture: %s", (why.empty() ? "\"" + t->getPath() + "\" changed while it decoded" : why).c_str());
     }
 }
 
@@ -125,6 +105,7 @@ void TextureCache::removeAllTextures() {
 }
 
 void TextureCache::removeUnusedTextures() {
+    finishDecoding();  // the cache's hold on what decodes is not a use
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second->getReferenceCount() == 1) {
             Texture2D* t = it->second;

@@ -86,6 +86,12 @@ void printSummary(const SceneWatch& watch, const FrameTimings& timings, const st
         std::printf("worst update: %s in %s\n", formatDuration(u->update.worst).c_str(), u->scene.c_str());
     if (const SceneCost* r = timings.worstRender())
         std::printf("worst render: %s in %s\n", formatDuration(r->render.worst).c_str(), r->scene.c_str());
+    // A scene is made (and its pictures start decoding) in one frame; its fade ends 0.5 s later.
+    std::printf("\nscene changes, worst frame    that made the scene    that ended its fade\n");
+    for (const SceneCost& s : timings.scenes())
+        if (s.build.count)
+            std::printf("  %-24s %18s    %18s\n", s.scene.c_str(), formatDuration(s.build.worst).c_str(),
+                        s.arrival.count ? formatDuration(s.arrival.worst).c_str() : "-");
 }
 
 // The play on an opened run, from the launch to the summary.
@@ -150,6 +156,7 @@ private:
     // Input (script or autoplayers), one frame, drawing, scene changes, screenshots, stop conditions.
     void runFrame() {
         stage::Director* director = stage::Director::getInstance();
+        frameStart_ = Clock::now();
         if (script_) {
             const std::uint64_t frame = director->getFrameCount();
             for (; nextEvent_ < script_->events.size() && script_->events[nextEvent_].frame <= frame; ++nextEvent_)
@@ -166,7 +173,8 @@ private:
 
         const Clock::time_point t0 = Clock::now();
         run_.frame();
-        timings_.addUpdate(secondsSince(t0));
+        lastUpdate_ = secondsSince(t0);
+        timings_.addUpdate(lastUpdate_);
 
         // "Yes" in the exit dialog: the run ends here, as the app would.
         if (const std::string quit = quitReason(); !quit.empty()) {
@@ -217,11 +225,13 @@ private:
     void watchScenes(bool drawn) {
         for (const SceneChange& c : run_.pollScenes()) {
             if (c.kind == SceneChange::Kind::Entered) {
+                if (frameStart_) timings_.addBuild(c.scene, secondsSince(*frameStart_));
                 timings_.enterScene(c.scene);
                 sceneName_ = c.scene;
                 sceneSince_ = stage::Director::getInstance()->getTotalTime();
                 continue;
             }
+            if (frameStart_) timings_.addArrival(c.scene, lastUpdate_);
             if (o_.screenshotEachScene) {
                 if (!drawn) draw(false);
                 drawn = true;
@@ -254,6 +264,8 @@ private:
     const std::optional<InputScript>& script_;
     GameRun& run_;
     FrameTimings timings_;
+    std::optional<Clock::time_point> frameStart_;  // of the frame being played; none before the first
+    double lastUpdate_ = 0;                        // seconds
     AutoplayDriver autoplay_;
     std::vector<double> shots_;
     std::size_t nextEvent_ = 0, nextShot_ = 0;

@@ -1,9 +1,14 @@
 #pragma once
 // A decoded picture held in memory: premultiplied-alpha RGBA8, rows top first.
-// Its pixels never change once it is made: the screen capture's worker thread
-// reads them while the main thread goes on.
+// Its pixels never change once they are there: the screen capture's worker
+// thread reads them while the main thread goes on. A texture the cache made
+// while its file still decodes (TextureCache::preload) has its size at once;
+// the first to ask for its pixels waits for that one picture.
 
 #include <cstdint>
+#include <atomic>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,6 +16,8 @@
 #include "stage/math/geometry.h"
 
 namespace stage {
+
+class PendingPicture;
 
 class Texture2D : public Ref {
 public:
@@ -23,10 +30,19 @@ public:
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return Size(float(width_), float(height_)); }
-    // Premultiplied RGBA8, rows top first, width*4 bytes per row.
-    const std::vector<std::uint8_t>& getPixels() const { return pixels_; }
+    // Premultiplied RGBA8, rows top first, width*4 bytes per row; transparent
+    // when the file's data turned out not to decode. Waits while it decodes.
+    const std::vector<std::uint8_t>& getPixels() const {
+        if (pending_) settle();
+        return pixels_;
+    }
+    // Whether its pixels are still on their way (false once getPixels returned).
+    bool isDecoding() const;
     // Every texel has alpha 255.
-    bool isOpaque() const { return opaque_; }
+    bool isOpaque() const {
+        if (pending_) settle();
+        return opaque_;
+    }
     // Full path of the file it came from ("" for generated textures).
     const std::string& getPath() const { return path_; }
     void setPath(const std::string& p) { path_ = p; }
@@ -35,12 +51,22 @@ public:
     std::uint64_t getId() const { return id_; }
 
 private:
+    friend class TextureCache;
     Texture2D();
     std::uint64_t id_;
+    // Autoreleased; its pixels come from `picture` when first asked for.
+    static Texture2D* createDecoding(int width, int height, std::shared_ptr<PendingPicture> picture);
+    // Waits for the picture and takes its pixels; false when it did not decode.
+    bool settle() const;
+
     int width_ = 0, height_ = 0;
-    std::vector<std::uint8_t> pixels_;
-    bool opaque_ = false;
+    mutable std::vector<std::uint8_t> pixels_;
+    mutable bool opaque_ = false;
     std::string path_;
+    std::shared_ptr<PendingPicture> pending_;  // set once at creation, for a picture decoded afterwards
+    mutable std::once_flag settled_;
+    mutable std::atomic<bool> decoding_{false};
+    mutable bool decoded_ = true;
 };
 
 }  // namespace stage

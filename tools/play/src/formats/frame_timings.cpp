@@ -22,15 +22,19 @@ double CostStats::quantile(double q) const {
 }
 
 void FrameTimings::enterScene(const std::string& scene) {
-    for (std::size_t i = 0; i < scenes_.size(); ++i) {
-        if (scenes_[i].scene == scene) {
-            current_ = i;
-            return;
-        }
-    }
-    scenes_.push_back({scene, {}, {}});
-    current_ = scenes_.size() - 1;
+    SceneCost& e = entry(scene);
+    current_ = std::size_t(&e - scenes_.data());
 }
+
+SceneCost& FrameTimings::entry(const std::string& scene) {
+    for (SceneCost& s : scenes_)
+        if (s.scene == scene) return s;
+    scenes_.push_back({scene, {}, {}, {}, {}});
+    return scenes_.back();
+}
+
+void FrameTimings::addBuild(const std::string& scene, double seconds) { entry(scene).build.add(seconds); }
+void FrameTimings::addArrival(const std::string& scene, double seconds) { entry(scene).arrival.add(seconds); }
 
 SceneCost& FrameTimings::current() {
     if (scenes_.empty()) enterScene("(start)");

@@ -21,6 +21,8 @@ struct CostStats {
 struct SceneCost {
     std::string scene;
     CostStats update, render;
+    // The frames that made the scene (input and update) and that ended its fade in (update).
+    CostStats build, arrival;
 };
 
 class FrameTimings {
@@ -30,6 +32,9 @@ public:
     void enterScene(const std::string& scene);
     void addUpdate(double seconds);
     void addRender(double seconds);
+    // Costs of the frames that changed to `scene` (they do not change the scene costs are added to).
+    void addBuild(const std::string& scene, double seconds);
+    void addArrival(const std::string& scene, double seconds);
     const std::vector<SceneCost>& scenes() const { return scenes_; }
     // The scene with the worst single update / render (null when none was measured).
     const SceneCost* worstUpdate() const;
@@ -37,6 +42,7 @@ public:
 
 private:
     SceneCost& current();
+    SceneCost& entry(const std::string& scene);
     std::vector<SceneCost> scenes_;
     std::size_t current_ = 0;
 };
