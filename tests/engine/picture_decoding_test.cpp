@@ -121,7 +121,7 @@ TEST_F(PictureDecoding, APictureWhoseDataFailsIsTransparentAndLoggedOnce) {
         Texture2D* t = cache().addImage("broken.png");
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->getContentSize(), Size(40, 30));
-        if (drawnFirst) EXPECT_EQ(t->getPixels(), std::vector<std::uint8_t>(40 * 30 * 4, 0));
+        if (drawnFirst) { EXPECT_EQ(t->getPixels(), std::vector<std::uint8_t>(40 * 30 * 4, 0)); }
         EXPECT_EQ(vc_test::countLogLinesWith("broken.png"), 0u);
         cache().finishDecoding();
         EXPECT_EQ(vc_test::countLogLinesWith("broken.png"), 1u);
