@@ -27,14 +27,15 @@ private:
 // Merging two rectangles costs the pixels their union adds.
 long waste(const raster::IRect& a, const raster::IRect& b) { return a.unite(b).area() - a.area() - b.area(); }
 
-// Disjoint rectangles: one that meets another, or costs nothing to merge with
-// it, merges with it; past kMostRects the pair that wastes least merges.
+// Rectangles to redraw, each whole, so two may overlap: two merge when their
+// union costs no more pixels than both (a sprite that moved a little), and
+// past kMostRects the pair whose union wastes least merges.
 class Region {
 public:
     void add(raster::IRect r) {
         if (r.empty()) return;
         for (std::size_t i = 0; i < rects_.size();) {
-            if (rects_[i].intersect(r).empty() && waste(rects_[i], r) > 0) {
+            if (waste(rects_[i], r) > 0) {
                 ++i;
                 continue;
             }

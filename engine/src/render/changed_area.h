@@ -26,9 +26,9 @@ struct DrawRecord {
 
 DrawRecord recordOf(const raster::Op& op);
 
-// Disjoint rectangles (at most kMostRects) covering every pixel that the draws
+// Rectangles (at most kMostRects; they may overlap) covering every pixel that the draws
 // `before` and `after` (each in execution order) may leave different.
-constexpr std::size_t kMostRects = 8;
+constexpr std::size_t kMostRects = 16;
 std::vector<raster::IRect> changedArea(const std::vector<DrawRecord>& before, const std::vector<DrawRecord>& after);
 
 }  // namespace stage::detail
