@@ -86,8 +86,8 @@ void printSummary(const SceneWatch& watch, const FrameTimings& timings, const st
         std::printf("worst update: %s in %s\n", formatDuration(u->update.worst).c_str(), u->scene.c_str());
     if (const SceneCost* r = timings.worstRender())
         std::printf("worst render: %s in %s\n", formatDuration(r->render.worst).c_str(), r->scene.c_str());
-    // A scene is made (and its pictures start decoding) in one frame; its fade ends 0.5 s later.
-    std::printf("\nscene changes, worst frame    that made the scene    that ended its fade\n");
+    // A scene is made (and its pictures start decoding) in one frame; its fade takes the next 0.5 s.
+    std::printf("\nscene changes, worst frame    that made the scene        of its fade\n");
     for (const SceneCost& s : timings.scenes())
         if (s.build.count)
             std::printf("  %-24s %18s    %18s\n", s.scene.c_str(), formatDuration(s.build.worst).c_str(),
@@ -175,6 +175,7 @@ private:
         run_.frame();
         lastUpdate_ = secondsSince(t0);
         timings_.addUpdate(lastUpdate_);
+        if (fading_) fadeWorst_ = std::max(fadeWorst_, lastUpdate_);
 
         // "Yes" in the exit dialog: the run ends here, as the app would.
         if (const std::string quit = quitReason(); !quit.empty()) {
@@ -226,12 +227,15 @@ private:
         for (const SceneChange& c : run_.pollScenes()) {
             if (c.kind == SceneChange::Kind::Entered) {
                 if (frameStart_) timings_.addBuild(c.scene, secondsSince(*frameStart_));
+                fading_ = frameStart_.has_value();
+                fadeWorst_ = 0;
                 timings_.enterScene(c.scene);
                 sceneName_ = c.scene;
                 sceneSince_ = stage::Director::getInstance()->getTotalTime();
                 continue;
             }
-            if (frameStart_) timings_.addArrival(c.scene, lastUpdate_);
+            if (fading_) timings_.addArrival(c.scene, fadeWorst_);
+            fading_ = false;
             if (o_.screenshotEachScene) {
                 if (!drawn) draw(false);
                 drawn = true;
@@ -266,6 +270,8 @@ private:
     FrameTimings timings_;
     std::optional<Clock::time_point> frameStart_;  // of the frame being played; none before the first
     double lastUpdate_ = 0;                        // seconds
+    bool fading_ = false;                          // a scene made in a frame played is fading in
+    double fadeWorst_ = 0;                         // its fade's worst update so far
     AutoplayDriver autoplay_;
     std::vector<double> shots_;
     std::size_t nextEvent_ = 0, nextShot_ = 0;

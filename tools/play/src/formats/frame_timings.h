@@ -21,7 +21,7 @@ struct CostStats {
 struct SceneCost {
     std::string scene;
     CostStats update, render;
-    // The frames that made the scene (input and update) and that ended its fade in (update).
+    // The frames that made the scene (input and update) and its fade's worst (update).
     CostStats build, arrival;
 };
 
