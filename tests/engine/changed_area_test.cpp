@@ -244,19 +244,19 @@ TEST_F(ChangedAreaTest, WhatTouchedThePixelsOutsideTheFramesMakesTheNextFrameWho
     }
 }
 
-// A command reading a large part of the screen in the middle of a frame
-// resolves it there: it reads what a whole redraw would show it, and the frame
-// is drawn whole.
-TEST_F(ChangedAreaTest, AReadInsideAFrameSeesAWholeRedrawAndMakesTheFrameWhole) {
+// A command reading the screen in the middle of a frame reads what a whole
+// redraw would show it. A small read composes just its pixels; a large one
+// resolves the target there, and the frame is drawn whole.
+TEST_F(ChangedAreaTest, AReadInsideAFrameSeesWhatAWholeRedrawWouldShowIt) {
     struct Reader : Node {
         CustomCommand command;
+        int x = 0, y = 0, w = 0, h = 0;
         std::vector<std::uint8_t> read;
         void draw(Renderer* renderer, const AffineTransform&, std::uint8_t, Color3B) override {
             command.init(getGlobalZOrder());
             command.func = [this] {
-                RenderTarget* t = Director::getInstance()->getRenderer()->getBoundTarget();
-                read.assign(std::size_t(t->width) * t->height * 4, 0);
-                Director::getInstance()->getRenderer()->readPixels(0, 0, t->width, t->height, read.data());
+                read.assign(std::size_t(w) * h * 4, 0);
+                Director::getInstance()->getRenderer()->readPixels(x, y, w, h, read.data());
             };
             renderer->addCommand(&command);
         }
@@ -264,15 +264,29 @@ TEST_F(ChangedAreaTest, AReadInsideAFrameSeesAWholeRedrawAndMakesTheFrameWhole) 
     RefPtr<Reader> reader(new Reader);
     reader->autorelease();
     scene->addChild(reader.get(), 3);
-    front->setPosition(Vec2(300, 350));
-    const RedrawStats before = changes.redrawStats();
-    Director::getInstance()->drawScene(&changes);
-    const std::vector<std::uint8_t> seenByChanges = reader->read;
-    Director::getInstance()->drawScene(&whole);
-    EXPECT_EQ(seenByChanges, reader->read);
-    ASSERT_FALSE(changes.hasPendingDraws() || whole.hasPendingDraws());
-    EXPECT_EQ(changes.pixels, whole.pixels);
-    EXPECT_EQ(changes.redrawStats().whole, before.whole + 1);
+    const struct {
+        const char* name;
+        int x, y, w, h;
+        bool whole;
+    } reads[] = {
+        {"a few pixels under the moved sprite", 120, 160, 6, 5, false},
+        {"the whole screen", 0, 0, 301, 452, true},
+    };
+    float step = 0;
+    for (const auto& r : reads) {
+        SCOPED_TRACE(r.name);
+        reader->x = r.x, reader->y = r.y, reader->w = r.w, reader->h = r.h;
+        frame();
+        front->setPosition(Vec2(250 + (step += 7), 350));
+        const RedrawStats before = changes.redrawStats();
+        Director::getInstance()->drawScene(&changes);
+        const std::vector<std::uint8_t> seenByChanges = reader->read;
+        Director::getInstance()->drawScene(&whole);
+        EXPECT_EQ(seenByChanges, reader->read);
+        ASSERT_FALSE(changes.hasPendingDraws() || whole.hasPendingDraws());
+        EXPECT_EQ(changes.pixels, whole.pixels);
+        EXPECT_EQ(changes.redrawStats().whole, before.whole + (r.whole ? 1 : 0));
+    }
 }
 
 // More draws than a target keeps waiting at once: a frame still compares them all.
