@@ -1,8 +1,8 @@
 // The cost of the real play-through's frames: the game autoplayed from launch
 // through every activity built, as the headless player plays it, with the
-// screen drawn after every frame. Prints per scene the median, 95th
-// percentile and worst of the update (one director frame, scene builds
-// included) and of the render.
+// screen drawn after every frame: whole, and redrawing only what changed.
+// Prints per scene the median, 95th percentile and worst of the update (one
+// director frame, scene builds included) and of the render.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -33,12 +33,15 @@ void printTable(const char* title, const vcplay::FrameTimings& timings) {
     std::fflush(stdout);
 }
 
-// One play-through, drawing every frame; false with `error` set when it could not run.
-bool playThrough(vcplay::FrameTimings& timings, double& gameSeconds, std::string& error) {
+// One play-through, drawing every frame (whole unless `changesOnly`); false
+// with `error` set when it could not run.
+bool playThrough(bool changesOnly, vcplay::FrameTimings& timings, double& gameSeconds, std::string& error) {
     stage::Log::setQuiet(true);
     vcplay::RunOptions options;
     vcplay::GameRun run;
-    if (!run.open(options, true, error) || !run.session().launch(error)) return false;
+    if (!run.open(options, true, error)) return false;
+    run.screen().target().redrawsChangesOnly = changesOnly;
+    if (!run.session().launch(error)) return false;
     vcplay::AutoplayDriver autoplay(600);
     const auto poll = [&] {
         for (const vcplay::SceneChange& c : run.pollScenes())
@@ -65,22 +68,31 @@ bool playThrough(vcplay::FrameTimings& timings, double& gameSeconds, std::string
     return error.empty();
 }
 
-void BM_PlayThroughDrawnEveryFrame(benchmark::State& state) {
+void BM_PlayThroughDrawnEveryFrame(benchmark::State& state, bool changesOnly) {
     for (auto _ : state) {
         vcplay::FrameTimings timings;
         double gameSeconds = 0;
         std::string error;
         const Clock::time_point t0 = Clock::now();
-        if (!playThrough(timings, gameSeconds, error)) {
+        if (!playThrough(changesOnly, timings, gameSeconds, error)) {
             state.SkipWithError(error.c_str());
             return;
         }
         const double wall = since(t0);
         state.SetIterationTime(wall);
         state.counters["x_real_time"] = gameSeconds / wall;
-        printTable("the play-through drawn every frame", timings);
+        printTable(changesOnly ? "the play-through, every frame redrawing what changed"
+                               : "the play-through drawn whole every frame",
+                   timings);
     }
 }
-BENCHMARK(BM_PlayThroughDrawnEveryFrame)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(BM_PlayThroughDrawnEveryFrame, whole, false)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_PlayThroughDrawnEveryFrame, changed_areas, true)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 }  // namespace

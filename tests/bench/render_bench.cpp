@@ -309,6 +309,7 @@ void BM_VersusPixman(benchmark::State& state, FrameCase fc, PixelKernels kernels
         // The game's own frames: the design window squeezed above a banner,
         // sprites at their size (1:1 across, between texture rows down).
         {"squeezed_1to1", {.height = 860, .rotate = false, .scale = false}},
+        {"squeezed_bg", {.height = 860, .sprites = 0}},
     };
     for (PixelKernels k : availablePixelKernels())
         for (const auto& [name, fc] : cases)

@@ -247,6 +247,25 @@ TEST_F(TextureTest, AnUndecodableFileGivesNullAndOneLogLine) {
     EXPECT_EQ(vc_test::countLogLinesWith("missing.png"), 1u);
 }
 
+// A texel is clear when all four bytes are zero: one of alpha 0 with colour
+// (left by additive drawing) still counts.
+TEST_F(TextureTest, EachRowKnowsTheColumnsOutsideWhichEveryTexelIsClear) {
+    const std::uint8_t o[4] = {0, 0, 0, 0}, red[4] = {90, 0, 0, 90}, glow[4] = {30, 0, 0, 0};
+    const std::vector<std::vector<const std::uint8_t*>> rows = {
+        {o, o, o, o, o}, {o, red, o, red, o}, {red, o, o, o, o}, {o, o, o, o, glow}, {red, red, red, red, red},
+    };
+    const Texture2D::RowExtent want[] = {{5, -1}, {1, 3}, {0, 0}, {4, 4}, {0, 4}};
+    Bytes px;
+    for (const auto& row : rows)
+        for (const std::uint8_t* texel : row) px.insert(px.end(), texel, texel + 4);
+    Texture2D* t = Texture2D::createWithPixels(5, 5, px, true);
+    ASSERT_NE(t, nullptr);
+    for (int y = 0; y < 5; ++y) {
+        EXPECT_EQ(t->rowExtent(y).first, want[y].first) << "row " << y;
+        EXPECT_EQ(t->rowExtent(y).last, want[y].last) << "row " << y;
+    }
+}
+
 TEST_F(TextureTest, PixelsGivenStraightArePremultipliedAndBadSizesRefused) {
     Texture2D* t = Texture2D::createWithPixels(2, 1, {200, 100, 50, 51, 9, 9, 9, 255}, false);
     ASSERT_NE(t, nullptr);

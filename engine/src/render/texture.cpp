@@ -1,6 +1,7 @@
 #include "stage/render/texture.h"
 
 #include <atomic>
+#include <cstring>
 
 #include "picture_decoder.h"
 #include "png_decode.h"
@@ -15,6 +16,19 @@ bool allOpaque(const std::vector<std::uint8_t>& rgba) {
     unsigned alphas = 255;
     for (std::size_t i = 3; i < rgba.size(); i += 4) alphas &= rgba[i];
     return alphas == 255;
+}
+
+// The columns of a row of texels from its first texel that is not clear to its last.
+Texture2D::RowExtent rowExtentOf(const std::uint8_t* row, int width) {
+    const auto clear = [row](int x) {
+        std::uint32_t texel;
+        std::memcpy(&texel, row + std::size_t(x) * 4, 4);
+        return texel == 0;
+    };
+    int first = 0, last = width - 1;
+    while (first < width && clear(first)) ++first;
+    while (last > first && clear(last)) --last;
+    return {first, first < width ? last : -1};
 }
 }  // namespace
 
@@ -32,7 +46,7 @@ Texture2D* Texture2D::createWithPixels(int width, int height, std::vector<std::u
     t->width_ = width;
     t->height_ = height;
     t->pixels_ = std::move(rgba);
-    t->opaque_ = allOpaque(t->pixels_);
+    t->describePixels();
     t->autorelease();
     return t;
 }
@@ -71,10 +85,17 @@ bool Texture2D::settle() const {
         else
             pixels_.assign(std::size_t(width_) * std::size_t(height_) * 4, 0);
         p.picture = DecodedPicture();
-        opaque_ = allOpaque(pixels_);
+        describePixels();
         decoding_ = false;
     });
     return decoded_;
+}
+
+void Texture2D::describePixels() const {
+    opaque_ = allOpaque(pixels_);
+    extents_.resize(std::size_t(height_));
+    for (int y = 0; y < height_; ++y)
+        extents_[std::size_t(y)] = rowExtentOf(&pixels_[std::size_t(y) * std::size_t(width_) * 4], width_);
 }
 
 bool Texture2D::isDecoding() const { return decoding_; }

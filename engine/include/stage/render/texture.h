@@ -43,6 +43,16 @@ public:
         if (pending_) settle();
         return opaque_;
     }
+    // Columns [first, last] of texel row y: every texel outside them is clear
+    // (all four bytes zero); first > last when the whole row is. Drawing
+    // skips what reads only clear texels.
+    struct RowExtent {
+        std::int32_t first, last;
+    };
+    const RowExtent& rowExtent(int y) const {
+        if (pending_) settle();
+        return extents_[std::size_t(y)];
+    }
     // Full path of the file it came from ("" for generated textures).
     const std::string& getPath() const { return path_; }
     void setPath(const std::string& p) { path_ = p; }
@@ -58,10 +68,13 @@ private:
     static Texture2D* createDecoding(int width, int height, std::shared_ptr<PendingPicture> picture);
     // Waits for the picture and takes its pixels; false when it did not decode.
     bool settle() const;
+    // Sets what the pixels tell of themselves: opaque, each row's extent.
+    void describePixels() const;
 
     int width_ = 0, height_ = 0;
     mutable std::vector<std::uint8_t> pixels_;
     mutable bool opaque_ = false;
+    mutable std::vector<RowExtent> extents_;
     std::string path_;
     std::shared_ptr<PendingPicture> pending_;  // set once at creation, for a picture decoded afterwards
     mutable std::once_flag settled_;

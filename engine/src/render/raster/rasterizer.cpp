@@ -1,6 +1,7 @@
 #include "rasterizer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -31,14 +32,18 @@ void narrow(std::int64_t start, std::int64_t step, std::int64_t lo, std::int64_t
         if (start < lo || start > hi) b = a;
         return;
     }
-    if (step == 1 || step == -1) {  // whole texels (1:1 rows): no division
-        const std::int64_t first = step > 0 ? lo - start : start - hi, last = step > 0 ? hi - start : start - lo;
-        a = int(std::clamp<std::int64_t>(first, a, b));
-        b = int(std::clamp<std::int64_t>(last + 1, a, b));
-        return;
-    }
-    auto ceilDiv = [](std::int64_t p, std::int64_t q) { return p / q + ((p % q != 0) && ((p < 0) == (q < 0))); };
-    auto floorDiv = [](std::int64_t p, std::int64_t q) { return p / q - ((p % q != 0) && ((p < 0) != (q < 0))); };
+    // Steps of a power of two (whole texels, 1:1 rows) divide by shifting.
+    const std::uint64_t magnitude = std::uint64_t(step < 0 ? -step : step);
+    const bool shifts = std::has_single_bit(magnitude);
+    const int bits = std::countr_zero(magnitude);
+    auto ceilDiv = [&](std::int64_t p, std::int64_t q) {
+        if (shifts) return q > 0 ? (p + q - 1) >> bits : (-p - q - 1) >> bits;
+        return p / q + ((p % q != 0) && ((p < 0) == (q < 0)));
+    };
+    auto floorDiv = [&](std::int64_t p, std::int64_t q) {
+        if (shifts) return q > 0 ? p >> bits : (-p) >> bits;
+        return p / q - ((p % q != 0) && ((p < 0) != (q < 0)));
+    };
     std::int64_t first, last;
     if (step > 0) {
         first = ceilDiv(lo - start, step);
@@ -57,9 +62,8 @@ public:
     // `replaces`: every texel is opaque and lands unchanged (no tint, blend or mask to apply).
     TexturedRows(const Op& op, const RowSetup& setup, const SpanRows& rows, const SpanKernels& kernels,
                  const SpanSource& source, bool replaces)
-        : setup_(setup), rows_(rows), kernels_(kernels), src_(source), replaces_(replaces) {
-        const Texture2D& t = *op.texture;
-        tex_ = {t.getPixels().data(), t.getPixelsWide(), op.texMinX, op.texMinY, op.texMaxX, op.texMaxY};
+        : texture_(*op.texture), setup_(setup), rows_(rows), kernels_(kernels), src_(source), replaces_(replaces) {
+        tex_ = {texture_.getPixels().data(), texture_.getPixelsWide(), op.texMinX, op.texMinY, op.texMaxX, op.texMaxY};
     }
 
     // Pixels [xa, xb) of row y, at p.
@@ -67,7 +71,14 @@ public:
         std::int64_t u, v;
         setup_.sample(xa, y, u, v);
         const std::int64_t du = setup_.du(), dv = setup_.dv();
-        const int n = xb - xa;
+        int from = 0, to = xb - xa;
+        if (!reachesTexels(u, v, du, dv, from, to)) return;
+        if (from > 0) {
+            p += 4 * from;
+            u += from * du;
+            v += from * dv;
+        }
+        const int n = to - from;
         if (!setup_.rotated()) {
             if ((du == kTexel || du == -kTexel) && px::weight(u) == 0 && px::weight(v) == 0)
                 return copyRow(p, n, u, v, du);
@@ -86,6 +97,33 @@ public:
     }
 
 private:
+    // Narrows pixels [a, b) of a row (samples u + i du, v + i dv) to those
+    // with a tap on a texel that is not clear; false when there are none.
+    // The others would leave the destination as it is under every blend.
+    bool reachesTexels(std::int64_t u, std::int64_t v, std::int64_t du, std::int64_t dv, int& a, int& b) const {
+        constexpr int kMostRows = 16;  // a row crossing more texture rows is drawn whole
+        const std::int64_t vLast = v + (b - 1) * dv;
+        const int rowFrom = int(std::clamp<std::int64_t>(std::min(v, vLast) >> 16, tex_.minY, tex_.maxY));
+        const int rowTo = int(std::clamp<std::int64_t>((std::max(v, vLast) >> 16) + 1, tex_.minY, tex_.maxY));
+        if (rowTo - rowFrom >= kMostRows) return true;
+        int first = tex_.maxX + 1, last = tex_.minX - 1;
+        for (int r = rowFrom; r <= rowTo; ++r) {
+            const Texture2D::RowExtent& e = texture_.rowExtent(r);
+            first = std::min(first, e.first);
+            last = std::max(last, e.last);
+        }
+        first = std::max(first, tex_.minX);
+        last = std::min(last, tex_.maxX);
+        if (first > last) return false;
+        // Taps clamp to the rectangle's edge: past an edge column that is
+        // not clear, every position reaches it.
+        constexpr std::int64_t kFar = std::int64_t(1) << 48;
+        const std::int64_t lo = first == tex_.minX ? -kFar : (std::int64_t(first) - 1) << 16;
+        const std::int64_t hi = last == tex_.maxX ? kFar : ((std::int64_t(last) + 1) << 16) - 1;
+        if (lo != -kFar || hi != kFar) narrow(u, du, lo, hi, a, b);
+        return a < b;
+    }
+
     // The texture row a tap of row y reads: clamped to the rectangle.
     const std::uint8_t* texRow(std::int64_t y) const {
         return tex_.at(0, int(std::clamp<std::int64_t>(y, tex_.minY, tex_.maxY)));
@@ -159,6 +197,7 @@ private:
         }
     }
 
+    const Texture2D& texture_;
     const RowSetup& setup_;
     const SpanRows& rows_;
     const SpanKernels& kernels_;
