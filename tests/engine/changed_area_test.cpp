@@ -289,7 +289,8 @@ TEST_F(ChangedAreaTest, AReadInsideAFrameSeesWhatAWholeRedrawWouldShowIt) {
     }
 }
 
-// More draws than a target keeps waiting at once: a frame still compares them all.
+// More draws than a target keeps waiting at once, and changes too far apart to
+// match every draw between them exactly: a frame still redraws just those.
 TEST_F(ChangedAreaTest, AFrameOfManyDrawsStillRedrawsOnlyWhatChanged) {
     std::vector<Sprite*> many;
     for (int i = 0; i < 400; ++i)
@@ -297,6 +298,7 @@ TEST_F(ChangedAreaTest, AFrameOfManyDrawsStillRedrawsOnlyWhatChanged) {
     frame();
     const RedrawStats before = changes.redrawStats();
     many[37]->setOpacity(10);
+    many[120]->removeFromParent();
     many[250]->setPosition(many[250]->getPosition() + Vec2(3, 3));
     frame();
     EXPECT_EQ(changes.redrawStats().whole, before.whole);

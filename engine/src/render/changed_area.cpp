@@ -65,9 +65,43 @@ public:
     bool impl(const DrawRecord* const& a, const DrawRecord* const& b) const override { return *a == *b; }
 };
 
-// Past this many draws between the common start and end, matching them one by
-// one costs more than it may save: they all count as changed.
-constexpr std::size_t kMostMatched = 4096;
+// Past this many draws between the common start and end, the longest common
+// subsequence costs too much (it grows with the square of the draws that
+// differ: about 1 ms for 128 against 128 on one core), and a greedy match
+// that looks this far ahead for the next equal pair takes its place.
+constexpr std::size_t kMostMatched = 256;
+constexpr std::size_t kLookAhead = 32;
+
+// Pairs equal draws in order in one pass: where two differ, the nearer of the
+// next draw before that equals the one after, or the other way round, within
+// kLookAhead, skips the draws in between; failing both, the two are changed.
+void matchGreedily(const std::vector<const DrawRecord*>& was, const std::vector<const DrawRecord*>& is,
+                   Region& region) {
+    std::size_t i = 0, j = 0;
+    while (i < was.size() && j < is.size()) {
+        if (*was[i] == *is[j]) {
+            ++i, ++j;
+            continue;
+        }
+        std::size_t k = 1;
+        for (; k <= kLookAhead; ++k) {
+            if (i + k < was.size() && *was[i + k] == *is[j]) {
+                for (; k > 0; --k) region.add(was[i++]->bounds);
+                break;
+            }
+            if (j + k < is.size() && *was[i] == *is[j + k]) {
+                for (; k > 0; --k) region.add(is[j++]->bounds);
+                break;
+            }
+        }
+        if (k > kLookAhead) {
+            region.add(was[i++]->bounds);
+            region.add(is[j++]->bounds);
+        }
+    }
+    for (; i < was.size(); ++i) region.add(was[i]->bounds);
+    for (; j < is.size(); ++j) region.add(is[j]->bounds);
+}
 
 }  // namespace
 
@@ -108,7 +142,11 @@ std::vector<raster::IRect> changedArea(const std::vector<DrawRecord>& before, co
     std::vector<const DrawRecord*> was, is;
     for (std::size_t i = head; i < before.size() - tail; ++i) was.push_back(&before[i]);
     for (std::size_t i = head; i < after.size() - tail; ++i) is.push_back(&after[i]);
-    if (was.empty() || is.empty() || was.size() + is.size() > kMostMatched) {
+    if (was.size() + is.size() > kMostMatched) {
+        matchGreedily(was, is, region);
+        return region.take();
+    }
+    if (was.empty() || is.empty()) {
         for (const DrawRecord* d : was) region.add(d->bounds);
         for (const DrawRecord* d : is) region.add(d->bounds);
         return region.take();
