@@ -169,6 +169,7 @@ struct Versus {
         const BlendFunc blend = c.additive ? BlendFunc::ADDITIVE : BlendFunc::ALPHA_PREMULTIPLIED;
         quads.push_back(quadFor(bg.get(), AffineTransform::IDENTITY, BlendFunc::ALPHA_PREMULTIPLIED));
         screen.resize(c.width, c.height);
+        screen.redrawsChangesOnly = false;  // every frame drawn whole, as pixman's
         screen.scaleX = float(c.width) / kW;
         screen.scaleY = float(c.height) / kH;
         toScreen = AffineTransform::scale(float(c.width) / kW, float(c.height) / kH);

@@ -138,7 +138,7 @@ private:
         if (a < b) {
             const std::uint8_t* texel = texRow(v >> 16) + (column + (du > 0 ? a : -a)) * 4;
             if (du > 0 && replaces_)
-                std::memcpy(p + 4 * a, texel, std::size_t(b - a) * 4);
+                kernels_.replace(p + 4 * a, b - a, texel);
             else
                 (du > 0 ? rows_.copy : rows_.copyMirrored)(p + 4 * a, b - a, texel, src_);
         }
@@ -258,7 +258,11 @@ void draw(const Op& op, const View& view, const IRect& clipIn) {
     const bool tinted = !tint.identity();
     TexturedRows rows(op, setup, kernels.rows[additive][tinted][masked], kernels, src,
                       !additive && !tinted && !masked && t.isOpaque());
-    for (int y = y0; y < y1; ++y) {
+    // Texture rows run top first, target rows bottom first: rows go the way
+    // the texture is laid out, so its reads stream forwards.
+    const bool down = op.vY < 0;
+    for (int i = 0; i < y1 - y0; ++i) {
+        const int y = down ? y1 - 1 - i : y0 + i;
         int xa, xb;
         if (!setup.span(y, xa, xb)) continue;
         xa = std::max(xa, clip.x0);

@@ -58,6 +58,8 @@ struct SpanKernels {
     void (*solid[2][2])(std::uint8_t* dst, int n, const SpanSource&);
     // Entries [0, n) of `out`: texel i of `top` towards texel i of `bottom` by fy (0..127).
     void (*columns)(const Columns& out, const std::uint8_t* top, const std::uint8_t* bottom, int n, int fy);
+    // n texels from `src` on stored over the destination as they are (opaque, drawn plainly).
+    void (*replace)(std::uint8_t* dst, int n, const std::uint8_t* src);
 };
 
 const SpanKernels& portableKernels();

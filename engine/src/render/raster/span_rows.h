@@ -168,6 +168,22 @@ template <class B, bool Additive, bool Tinted, bool Masked> struct Rows {
     }
 };
 
+// Blocks loaded and stored, four at a time where the row allows.
+template <class B> void replace(std::uint8_t* d, int n, const std::uint8_t* s) {
+    constexpr int N = B::N;
+    int i = 0;
+    for (; i + 4 * N <= n; i += 4 * N) {
+        const typename B::Raw a = B::load(s + 4 * i), b = B::load(s + 4 * (i + N)), c = B::load(s + 4 * (i + 2 * N)),
+                              e = B::load(s + 4 * (i + 3 * N));
+        B::store(d + 4 * i, a);
+        B::store(d + 4 * (i + N), b);
+        B::store(d + 4 * (i + 2 * N), c);
+        B::store(d + 4 * (i + 3 * N), e);
+    }
+    for (; i + N <= n; i += N) B::store(d + 4 * i, B::load(s + 4 * i));
+    if (i < n) B::copySome(d + 4 * i, s + 4 * i, n - i);
+}
+
 // The kernel table of backend B.
 template <class B> SpanKernels makeKernels(stage::PixelKernels id) {
     SpanKernels k{};
@@ -186,6 +202,7 @@ template <class B> SpanKernels makeKernels(stage::PixelKernels id) {
     fill.template operator()<true, true, false>();
     fill.template operator()<true, true, true>();
     k.columns = B::columns;
+    k.replace = replace<B>;
     return k;
 }
 
