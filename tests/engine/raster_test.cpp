@@ -4,6 +4,7 @@
 // opacity, both blends and colour masks, whole and clipped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -25,7 +26,8 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr int kW = 67, kH = 45;  // odd sizes: rows end inside blocks
 
 // A sheet of 41 × 33 texels: clear, opaque and soft patches, a few texels
-// brighter than their alpha (as additive drawing into a render texture leaves).
+// brighter than their alpha (as additive drawing into a render texture
+// leaves), rows with wide clear margins.
 RefPtr<Texture2D> sheet() {
     std::mt19937 rng(3);
     Bytes px(41 * 33 * 4);
@@ -37,6 +39,8 @@ RefPtr<Texture2D> sheet() {
             for (int c = 0; c < 3; ++c) p[c] = std::uint8_t(a ? rng() % (a + 1) : 0);
             p[3] = std::uint8_t(a);
             if (rng() % 50 == 0) p[0] = 255;
+            // Rows with wide clear margins, which drawing cuts off.
+            if (y >= 10 && y < 22 && (x < 12 || x > 29)) std::fill(p, p + 4, 0);
         }
     return RefPtr<Texture2D>(Texture2D::createWithPixels(41, 33, std::move(px), true));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -115,12 +116,23 @@ private:
         first = std::max(first, tex_.minX);
         last = std::min(last, tex_.maxX);
         if (first > last) return false;
+        // Margins of a few texels cost less to test than to cut off.
+        constexpr int kWorthCutting = 16;
+        if (first - tex_.minX + tex_.maxX - last < kWorthCutting) return true;
         // Taps clamp to the rectangle's edge: past an edge column that is
         // not clear, every position reaches it.
         constexpr std::int64_t kFar = std::int64_t(1) << 48;
         const std::int64_t lo = first == tex_.minX ? -kFar : (std::int64_t(first) - 1) << 16;
         const std::int64_t hi = last == tex_.maxX ? kFar : ((std::int64_t(last) + 1) << 16) - 1;
-        if (lo != -kFar || hi != kFar) narrow(u, du, lo, hi, a, b);
+        if ((lo == -kFar && hi == kFar) || du == 0) return true;
+        // Pixels i with lo <= u + i du <= hi, found by a multiply and kept a
+        // pixel wider on each side: keeping a clear one costs only its test.
+        const double inv = 1.0 / double(du);
+        const double at0 = double(du > 0 ? lo : hi) - double(u), at1 = double(du > 0 ? hi : lo) - double(u);
+        const double from = (du > 0 ? lo == -kFar : hi == kFar) ? -1e18 : at0 * inv;
+        const double to = (du > 0 ? hi == kFar : lo == -kFar) ? 1e18 : at1 * inv;
+        a = int(std::clamp(std::floor(from) - 1, double(a), double(b)));
+        b = int(std::clamp(std::ceil(to) + 2, double(a), double(b)));
         return a < b;
     }
 
