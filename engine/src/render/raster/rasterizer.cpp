@@ -35,7 +35,7 @@ void narrow(std::int64_t start, std::int64_t step, std::int64_t lo, std::int64_t
     }
     // Steps of a power of two (whole texels, 1:1 rows) divide by shifting.
     const std::uint64_t magnitude = std::uint64_t(step < 0 ? -step : step);
-    const bool shifts = std::has_single_bit(magnitude);
+    const bool shifts = (magnitude & (magnitude - 1)) == 0;  // no popcount call on a plain x86-64 build
     const int bits = std::countr_zero(magnitude);
     auto ceilDiv = [&](std::int64_t p, std::int64_t q) {
         if (shifts) return q > 0 ? (p + q - 1) >> bits : (-p - q - 1) >> bits;
