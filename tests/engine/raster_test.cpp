@@ -83,6 +83,9 @@ const Case kCases[] = {
     {"shrunk", at(9, 6, 0, 0.62f, 0.8f)},
     {"shrunk_past_half", at(9, 6, 0, 0.3f, 0.45f)},
     {"mirrored_and_grown", at(4, 2, 0, 1.4f, 1.1f), Rect(41, 0, -41, 33)},
+    // Steps just past a texel: only some blocks reach past eight columns.
+    {"mirrored_and_slightly_shrunk", at(4, 2, 0, 0.9f, 0.95f), Rect(41, 0, -41, 33)},
+    {"slightly_shrunk", at(3.3f, 2, 0, 0.93f, 0.9f)},
     {"stretched_wide", at(0, 10, 0, 3.5f, 0.5f)},
     {"quarter_turn", at(10, 45, 90)},
     {"rotated", at(20, 2, 30, 1.1f, 1.1f)},

@@ -189,18 +189,20 @@ struct Avx2Blocks {
         return true;
     }
 
-    static bool scaled(const Columns& k, Lanes u, Wide& out) {
-        // The block's entries lie within 17 of its first one (steps of at
-        // most 2 texels): picked from two registers of eight by permutes.
+    // Far: steps of more than a texel, so a block's entries may lie up to 17
+    // from its first one (steps of at most 2 texels) and are picked from two
+    // registers of eight, always: whether a block needs the second depends
+    // on its phase, a branch that would mispredict. Else one register holds
+    // them all.
+    template <bool Far> static bool scaled(const Columns& k, Lanes u, Wide& out) {
         const __m256i index = _mm256_srai_epi32(u, 16);
         const int a = _mm256_cvtsi256_si32(index), b = _mm256_extract_epi32(index, 7);
         const int first = a < b ? a : b;
         const __m256i at = _mm256_sub_epi32(index, _mm256_set1_epi32(first));
-        const __m256i far = _mm256_cmpgt_epi32(at, _mm256_set1_epi32(7));
-        const bool anyFar = !_mm256_testz_si256(far, far);
         const auto pick = [&](const std::uint32_t* p) {
             const __m256i near = _mm256_permutevar8x32_epi32(load(reinterpret_cast<const std::uint8_t*>(p)), at);
-            if (!anyFar) return near;
+            if constexpr (!Far) return near;
+            const __m256i far = _mm256_cmpgt_epi32(at, _mm256_set1_epi32(7));
             return _mm256_blendv_epi8(
                 near, _mm256_permutevar8x32_epi32(load(reinterpret_cast<const std::uint8_t*>(p + 8)), at), far);
         };

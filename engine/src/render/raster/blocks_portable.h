@@ -143,7 +143,8 @@ struct PortableBlocks {
     static int entry(const Columns& k, std::ptrdiff_t x, int c) {
         return int(((c < 2 ? k.rg[x] : k.ba[x]) >> (16 * (c & 1))) & 0xFFFF);
     }
-    static bool scaled(const Columns& k, const Lanes& u, Wide& out) {
+    // Far: steps may pass a texel (unused: every sample reads its own taps).
+    template <bool Far> static bool scaled(const Columns& k, const Lanes& u, Wide& out) {
         unsigned any = 0;
         for (int i = 0; i < N; ++i) {
             const std::ptrdiff_t x = u.at[i] >> 16;

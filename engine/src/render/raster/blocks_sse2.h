@@ -159,7 +159,8 @@ struct Sse2Blocks {
         return true;
     }
 
-    static bool scaled(const Columns& k, Lanes u, Wide& out) {
+    // Far: steps may pass a texel (unused: every sample reads its own taps).
+    template <bool Far> static bool scaled(const Columns& k, Lanes u, Wide& out) {
         alignas(16) std::int32_t at[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_srai_epi32(u, 16));
         // A plane's [left, right] entries of pixel i, regrouped as [l0 r0 l1 r1] channels.

@@ -138,16 +138,25 @@ template <class B, bool Additive, bool Tinted, bool Masked> struct Rows {
 
     static void scaled(std::uint8_t* d, int n, std::int32_t u, std::int32_t du, const Columns& columns,
                        const SpanSource& src) {
+        // Chosen once a row: only steps of more than a texel spread a block past eight columns.
+        if (du > 1 << 16 || du < -(1 << 16))
+            scaledBy<true>(d, n, u, du, columns, src);
+        else
+            scaledBy<false>(d, n, u, du, columns, src);
+    }
+
+    template <bool Far> static void scaledBy(std::uint8_t* d, int n, std::int32_t u, std::int32_t du,
+                                             const Columns& columns, const SpanSource& src) {
         const Consts k = B::consts(src);
         Lanes us = B::lanes(u, du);
         const Lanes stepU = B::lanes(std::int32_t(std::int64_t(du) * N), 0);
         Wide s;
         int i = 0;
         for (; i + N <= n; i += N) {
-            if (B::scaled(columns, us, s)) put(d + 4 * i, s, k);
+            if (B::template scaled<Far>(columns, us, s)) put(d + 4 * i, s, k);
             us = B::step(us, stepU);
         }
-        if (i < n && B::scaled(columns, lastLanes(u, du, i, n), s))
+        if (i < n && B::template scaled<Far>(columns, lastLanes(u, du, i, n), s))
             tail(d + 4 * i, n - i, [&](std::uint8_t* t) { put(t, s, k); });
     }
 
