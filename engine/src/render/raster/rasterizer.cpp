@@ -179,7 +179,8 @@ private:
         const int inFrom = std::max(from, tex_.minX), inTo = std::min(to, tex_.maxX);
         if (inFrom > inTo) return clamped(p, 0, n, u, v, du, 0);
         const std::size_t count = std::size_t(to - from + 1);
-        columns_.resize((count + kColumnSlack) * 2);
+        // Grown only: a resize up after one down would zero the difference on every row.
+        if (columns_.size() < (count + kColumnSlack) * 2) columns_.resize((count + kColumnSlack) * 2);
         const Columns c{columns_.data(), columns_.data() + count + kColumnSlack};
         kernels_.columns(c.at(inFrom - from), texRow(v >> 16) + inFrom * 4, texRow((v >> 16) + 1) + inFrom * 4,
                          inTo - inFrom + 1, px::weight(v));
