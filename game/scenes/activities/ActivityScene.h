@@ -99,6 +99,17 @@ public:
     void handOffToEndPanel();
     LevelUp* getEndPanel() const { return endPanel.get(); }
 
+    // --- the skeleton's nodes, for tests (null where the files lack them) ---
+    stage::Sprite* getNextButton() const { return nextButton.get(); }
+    stage::Sprite* getHomeButton() const { return homeButton.get(); }
+    stage::Sprite* getCaptureButton() const { return captureButton.get(); }
+    stage::Timeline* getRootTimeline() const { return rootTimeline.get(); }
+    stage::Timeline* getPrincessTimeline() const { return princessTimeline.get(); }
+    stage::Timeline* getPrincessTimelineB() const { return princessTimelineB.get(); }
+    stage::Timeline* getToolPanelTimeline() const { return toolPanelTimeline.get(); }
+    stage::Timeline* getHintTimeline() const { return hintTimeline.get(); }
+    stage::ParticleSystem* getMoveParticle() const { return moveParticle.get(); }
+
     // The scene's burst particle: dressSparkle in make-up and dress-up, endScene elsewhere.
     stage::ParticleSystem* burstParticle() const;
     // The particle members with their flags and files.

@@ -58,9 +58,6 @@ public:
     stage::Sprite* getHair() const { return hair.get(); }
     stage::Sprite* getPin() const { return pin.get(); }
     stage::Sprite* getDragSprite() const { return dragSprite.get(); }
-    stage::Timeline* getRootTimeline() const { return rootTimeline.get(); }
-    stage::Sprite* getNextButton() const { return nextButton.get(); }
-    stage::Sprite* getCaptureButton() const { return captureButton.get(); }
 
 protected:
     friend class SceneFactory;

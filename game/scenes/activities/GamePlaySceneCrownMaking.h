@@ -70,10 +70,6 @@ public:
     stage::Sprite* getCell(int k) const { return k >= 0 && k < kCells ? cells[k].get() : nullptr; }
     stage::Node* getDoneButton() const { return doneButton.get(); }
     stage::Sprite* getPop() const { return pop.get(); }
-    stage::Sprite* getHomeButton() const { return homeButton.get(); }
-    stage::Sprite* getNextButton() const { return nextButton.get(); }
-    stage::Sprite* getCaptureButton() const { return captureButton.get(); }
-    stage::Timeline* getRootTimeline() const { return rootTimeline.get(); }
 
 protected:
     friend class SceneFactory;

@@ -41,9 +41,6 @@ public:
     stage::Sprite* getSleeve(int arm) const { return arm == 0 ? sleeveLeft.get() : sleeveRight.get(); }
     stage::Sprite* getForearm(int arm) const { return arm == 0 ? forearmLeft.get() : forearmRight.get(); }
     stage::Sprite* getRightShoe() const { return shoeRight.get(); }
-    stage::Timeline* getRootTimeline() const { return rootTimeline.get(); }
-    stage::Timeline* getPrincessTimeline() const { return princessTimeline.get(); }
-    stage::Timeline* getToolPanelTimeline() const { return toolPanelTimeline.get(); }
 
 protected:
     friend class SceneFactory;

@@ -68,10 +68,6 @@ public:
     stage::Sprite* getColourBack() const { return colourBack.get(); }
     stage::Sprite* getBaseFront() const { return baseFront.get(); }
     stage::Sprite* getOverlay() const { return overlay.get(); }
-    stage::Sprite* getCaptureButton() const { return captureButton.get(); }
-    stage::Sprite* getNextButton() const { return nextButton.get(); }
-    stage::Timeline* getPrincessTimelineB() const { return princessTimelineB.get(); }
-    stage::Timeline* getRootTimeline() const { return rootTimeline.get(); }
 
 protected:
     friend class SceneFactory;

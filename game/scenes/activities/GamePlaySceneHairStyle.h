@@ -45,8 +45,6 @@ public:
     stage::Node* getArea(int area) const { return area >= 0 && area < kAreaCount ? areas[area].get() : nullptr; }
     stage::Node* getToolButton(int tool) const { return validTool(tool) ? toolButtons[tool].get() : nullptr; }
     stage::Sprite* getDragSprite() const { return dragSprite.get(); }
-    stage::Timeline* getPrincessTimeline() const { return princessTimeline.get(); }
-    stage::Sprite* getNextButton() const { return nextButton.get(); }
 
     // The positions a restyled piece moves to, in the space of "backHairB".
     static stage::Vec2 straightPosition(int piece);

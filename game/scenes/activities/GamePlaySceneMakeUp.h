@@ -31,8 +31,6 @@ public:
 
     // --- for tests ---
     const ItemGrid& getGrid() const { return grid; }
-    stage::Timeline* getToolPanelTimeline() const { return toolPanelTimeline.get(); }
-    stage::Timeline* getPrincessTimeline() const { return princessTimeline.get(); }
 
 protected:
     friend class SceneFactory;

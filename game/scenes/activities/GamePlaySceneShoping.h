@@ -76,10 +76,6 @@ public:
         return i >= 0 && i < kPlantCount ? plantTimelines[i].get() : nullptr;
     }
     stage::Timeline* getShopTimeline() const { return rootTimeline.get(); }
-    stage::Timeline* getPrincessTimeline() const { return princessTimeline.get(); }
-    stage::Timeline* getPrincessTimelineB() const { return princessTimelineB.get(); }
-    stage::Sprite* getHomeButton() const { return homeButton.get(); }
-    stage::Sprite* getNextButton() const { return nextButton.get(); }
 
     static std::string itemPicture(int i) { return numberedName("shopItem/", i, ".png"); }
 

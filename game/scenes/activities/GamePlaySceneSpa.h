@@ -92,15 +92,8 @@ public:
     stage::Node* getGreeting() const { return dPop.get(); }
     stage::Node* getAnimatedTool(int k) const { return k >= 0 && k < 4 ? animatedTools[k].get() : nullptr; }
     stage::Node* getHint() const { return hintNode.get(); }
-    stage::Timeline* getHintTimeline() const { return hintTimeline.get(); }
     stage::Timeline* getBarTimeline() const { return toolPanelTimeline.get(); }
-    stage::Timeline* getRootTimeline() const { return rootTimeline.get(); }
-    stage::Timeline* getPrincessTimeline() const { return princessTimeline.get(); }
-    stage::Timeline* getPrincessTimelineB() const { return princessTimelineB.get(); }
     stage::Timeline* getTweezerTimeline() const { return tweezerTimeline.get(); }
-    stage::Sprite* getHomeButton() const { return homeButton.get(); }
-    stage::Sprite* getNextButton() const { return nextButton.get(); }
-    stage::ParticleSystem* getMoveParticle() const { return moveParticle.get(); }
     stage::ParticleSystem* getBurst() const { return endSceneParticle.get(); }
 
 protected:

@@ -68,13 +68,7 @@ public:
     stage::Sprite* getHeldImage() const { return dumy.get(); }
     stage::ParticleSystem* getSteam() const { return steam.get(); }
     stage::Node* getGreeting() const { return dPop.get(); }
-    stage::Timeline* getHintTimeline() const { return hintTimeline.get(); }
     stage::Timeline* getBarTimeline() const { return toolPanelTimeline.get(); }
-    stage::Timeline* getRootTimeline() const { return rootTimeline.get(); }
-    stage::Timeline* getPrincessTimeline() const { return princessTimeline.get(); }
-    stage::Timeline* getPrincessTimelineB() const { return princessTimelineB.get(); }
-    stage::Sprite* getHomeButton() const { return homeButton.get(); }
-    stage::Sprite* getNextButton() const { return nextButton.get(); }
     stage::ParticleSystem* getHairGrow() const { return hairGrowParticle.get(); }
 
 protected:
