@@ -219,6 +219,46 @@ TEST_F(RasterTest, ClippedDrawsGiveThePixelsOfTheFullDraw) {
     }
 }
 
+// Samples taken once and blended later give the bytes of drawing the op
+// itself, whole and clipped; they are worth keeping only where drawing resamples.
+TEST_F(RasterTest, SamplesKeptFromAnEarlierDrawGiveTheBytesOfDrawingAgain) {
+    const std::pair<std::string, bool> worthKeeping[] = {
+        {"one_to_one", false},   {"mirrored", false},     {"shifted_a_fraction", true},
+        {"squeezed_down", true}, {"rotated", true},       {"quarter_turn", true},
+        {"tinted", false},       {"solid_opaque", false},
+    };
+    for (const auto& [name, kept] : worthKeeping) {
+        const Case& c =
+            *std::find_if(std::begin(kCases), std::end(kCases), [&](const Case& k) { return k.name == name; });
+        EXPECT_EQ(raster::samplesWorthKeeping(opFor(c, tex.get(), target)), kept) << name;
+    }
+    std::mt19937 rng(5);
+    for (const Case& c : kCases) {
+        const raster::Op op = opFor(c, tex.get(), target);
+        if (c.solid) continue;
+        const Bytes base = randomPixels(7);
+        for (PixelKernels k : availablePixelKernels()) {
+            ASSERT_TRUE(usePixelKernels(k));
+            const int w = op.bounds.x1 - op.bounds.x0;
+            Bytes samples(std::size_t(op.bounds.area()) * 4, 0);
+            raster::sampleInto(op, {samples.data(), w * 4, op.bounds.x0, op.bounds.y0});
+            const raster::View kept{samples.data(), w * 4, op.bounds.x0, op.bounds.y0};
+            for (int i = 0; i < 4; ++i) {
+                const int x0 = i ? int(rng() % kW) : 0, y0 = i ? int(rng() % kH) : 0;
+                const raster::IRect clip =
+                    i ? raster::IRect{x0, y0, x0 + 1 + int(rng() % (kW - x0)), y0 + 1 + int(rng() % (kH - y0))}
+                      : raster::IRect{0, 0, kW, kH};
+                Bytes want = base, got = base;
+                raster::draw(op, {want.data(), kW * 4, 0, 0}, clip);
+                raster::drawSampled(op, kept, {got.data(), kW * 4, 0, 0}, clip);
+                EXPECT_EQ(got, want) << c.name << " with " << pixelKernelsName(k) << " clipped to [" << clip.x0 << ", "
+                                     << clip.x1 << ") x [" << clip.y0 << ", " << clip.y1 << "): first difference at "
+                                     << firstDifference(got, want);
+            }
+        }
+    }
+}
+
 TEST_F(RasterTest, TheBestKernelSetOfTheMachineIsInUseAtStart) {
     const std::vector<PixelKernels> all = availablePixelKernels();
     ASSERT_FALSE(all.empty());

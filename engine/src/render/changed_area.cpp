@@ -105,7 +105,9 @@ void matchGreedily(const std::vector<const DrawRecord*>& was, const std::vector<
 
 }  // namespace
 
-DrawRecord recordOf(const raster::Op& op) {
+namespace {
+
+DrawRecord recordWith(const raster::Op& op, const std::uint8_t (&color)[4]) {
     DrawRecord r;
     r.bounds = op.bounds;
     Words w(r.words);
@@ -120,13 +122,21 @@ DrawRecord recordOf(const raster::Op& op) {
     w.add(op.solidRed, op.solidBlue);
     w.add(op.blurSamples, 0);
     std::uint64_t bytes = 0;
-    for (int i = 0; i < 4; ++i)
-        bytes |= std::uint64_t(op.color[i]) << (8 * i) | std::uint64_t(op.mask[i]) << (32 + 8 * i);
+    for (int i = 0; i < 4; ++i) bytes |= std::uint64_t(color[i]) << (8 * i) | std::uint64_t(op.mask[i]) << (32 + 8 * i);
     w.add(bytes);
     w.add(std::uint64_t(op.blend.src) | std::uint64_t(op.blend.dst) << 16 | std::uint64_t(op.routine) << 32);
     r.hash = std::hash<std::string_view>{}(
         std::string_view(reinterpret_cast<const char*>(r.words.data()), r.words.size() * sizeof r.words[0]));
     return r;
+}
+
+}  // namespace
+
+DrawRecord recordOf(const raster::Op& op) { return recordWith(op, op.color); }
+
+DrawRecord samplesRecordOf(const raster::Op& op) {
+    static constexpr std::uint8_t kWhite[4] = {255, 255, 255, 255};
+    return recordWith(op, kWhite);
 }
 
 std::vector<raster::IRect> changedArea(const std::vector<DrawRecord>& before, const std::vector<DrawRecord>& after) {

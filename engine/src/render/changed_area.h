@@ -25,6 +25,9 @@ struct DrawRecord {
 };
 
 DrawRecord recordOf(const raster::Op& op);
+// The same but for the op's tint and opacity: equal records sample equal
+// pixels before the tint.
+DrawRecord samplesRecordOf(const raster::Op& op);
 
 // Rectangles (at most kMostRects; they may overlap) covering every pixel that the draws
 // `before` and `after` (each in execution order) may leave different.

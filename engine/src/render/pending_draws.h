@@ -7,6 +7,7 @@
 
 #include "changed_area.h"
 #include "raster/rasterizer.h"
+#include "sample_cache.h"
 #include "stage/render/render_target.h"
 #include "stage/math/geometry.h"
 
@@ -32,6 +33,7 @@ struct PendingDraws {
     bool inFrame = false;
     bool frameSplit = false;  // part of the open frame was rasterised before its end
     RedrawStats stats;
+    SampleCache samples;  // of the draws a redraw repeats
 
     // Past this many queued operations they are rasterised at once.
     static constexpr std::size_t kMaxOps = 256;

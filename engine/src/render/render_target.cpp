@@ -83,6 +83,7 @@ void PendingDraws::reset(Color4B contents) {
     fill = contents;
     dirty = {};
     shown.reset();
+    samples.clear();
 }
 
 void PendingDraws::markClear(Color4B c) {
@@ -130,8 +131,10 @@ void PendingDraws::endFrame(const RenderTarget& target) {
         const std::vector<raster::IRect> area = changedArea(shown->draws, draws);
         for (const raster::IRect& r : area) stats.pixels += std::uint64_t(r.area());
         if (area.empty()) ++stats.unchanged;
+        samples.beginFrame(ops);
         redraw(target, area);
     } else {
+        samples.beginFrame(ops);
         std::vector<raster::Op> drawn;
         rasterise(target, drawn);
         ++stats.whole;
@@ -144,8 +147,8 @@ void PendingDraws::redraw(const RenderTarget& target, const std::vector<raster::
     const raster::View view{target.pixels.data(), target.width * 4, 0, 0};
     for (const raster::IRect& r : area) {
         fillAround(target, r, *clearTo, opaqueCovers(ops, r));
-        for (const raster::Op& op : ops)
-            if (!op.bounds.intersect(r).empty()) raster::draw(op, view, r);
+        for (std::size_t i = 0; i < ops.size(); ++i)
+            if (!ops[i].bounds.intersect(r).empty()) samples.draw(i, ops[i], view, r);
     }
     // Outside the draws a whole redraw leaves the background, and so does this one.
     dirty = {};

@@ -86,7 +86,7 @@ bool Texture2D::settle() const {
             pixels_.assign(std::size_t(width_) * std::size_t(height_) * 4, 0);
         p.picture = DecodedPicture();
         describePixels();
-        decoding_ = false;
+        decoding_.store(false, std::memory_order_release);
     });
     return decoded_;
 }

@@ -74,14 +74,17 @@ void printSummary(const SceneWatch& watch, const FrameTimings& timings, const st
                     " redrew the whole screen; %.1f%% of the screen redrawn on average",
                     r.frames, r.unchanged, r.whole, 100 * screens / double(r.frames));
     }
-    std::printf("\n\nper-frame cost by scene    update median / p95 / worst    render median / p95 / worst\n");
+    std::printf(
+        "\n\nper-frame cost by scene    update median / p95 / worst    render median / p95 / worst    render "
+        "total\n");
     const auto costs = [](const CostStats& c) {
         return formatDuration(c.quantile(0.5)) + " / " + formatDuration(c.quantile(0.95)) + " / " +
                formatDuration(c.worst);
     };
     for (const SceneCost& s : timings.scenes())
-        std::printf("  %-24s %30s    %s\n", s.scene.c_str(), costs(s.update).c_str(),
-                    s.render.count ? costs(s.render).c_str() : "(not drawn)");
+        std::printf("  %-24s %30s    %30s    %s\n", s.scene.c_str(), costs(s.update).c_str(),
+                    s.render.count ? costs(s.render).c_str() : "(not drawn)",
+                    s.render.count ? formatDuration(s.render.total).c_str() : "");
     if (const SceneCost* u = timings.worstUpdate())
         std::printf("worst update: %s in %s\n", formatDuration(u->update.worst).c_str(), u->scene.c_str());
     if (const SceneCost* r = timings.worstRender())

@@ -33,14 +33,14 @@ public:
     // Premultiplied RGBA8, rows top first, width*4 bytes per row; transparent
     // when the file's data turned out not to decode. Waits while it decodes.
     const std::vector<std::uint8_t>& getPixels() const {
-        if (pending_) settle();
+        if (decoding_.load(std::memory_order_acquire)) settle();
         return pixels_;
     }
     // Whether its pixels are still on their way (false once getPixels returned).
     bool isDecoding() const;
     // Every texel has alpha 255.
     bool isOpaque() const {
-        if (pending_) settle();
+        if (decoding_.load(std::memory_order_acquire)) settle();
         return opaque_;
     }
     // Columns [first, last] of texel row y: every texel outside them is clear
@@ -50,7 +50,7 @@ public:
         std::int32_t first, last;
     };
     const RowExtent& rowExtent(int y) const {
-        if (pending_) settle();
+        if (decoding_.load(std::memory_order_acquire)) settle();
         return extents_[std::size_t(y)];
     }
     // Full path of the file it came from ("" for generated textures).
@@ -78,6 +78,7 @@ private:
     std::string path_;
     std::shared_ptr<PendingPicture> pending_;  // set once at creation, for a picture decoded afterwards
     mutable std::once_flag settled_;
+    // True until the pixels are there: the one test each read of them pays.
     mutable std::atomic<bool> decoding_{false};
     mutable bool decoded_ = true;
 };

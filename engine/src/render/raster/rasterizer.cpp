@@ -284,6 +284,60 @@ void draw(const Op& op, const View& view, const IRect& clipIn) {
     }
 }
 
+namespace {
+
+bool onFastPath(const Op& op) {
+    return (op.blend == BlendFunc::ADDITIVE || op.blend == BlendFunc::ALPHA_PREMULTIPLIED) &&
+           (!op.texture || op.routine == Routine::Sprite);
+}
+
+}  // namespace
+
+bool samplesWorthKeeping(const Op& op) {
+    if (!op.texture || !onFastPath(op)) return false;
+    const RowSetup setup(op);
+    const bool copies = !setup.rotated() && (setup.du() == kTexel || setup.du() == -kTexel) && setup.dv() == 0;
+    if (!copies) return true;
+    // Copied rows read texels in place unless the samples fall between texel
+    // centres: on the first two rows, then on every row.
+    for (int y = op.bounds.y0; y < op.bounds.y0 + 2; ++y) {
+        std::int64_t u, v;
+        setup.sample(op.bounds.x0, y, u, v);
+        if (px::weight(u) != 0 || px::weight(v) != 0) return true;
+    }
+    return false;
+}
+
+void sampleInto(const Op& op, const View& view) {
+    Op plain = op;
+    plain.blend = BlendFunc::ALPHA_PREMULTIPLIED;
+    for (bool& m : plain.mask) m = true;
+    for (std::uint8_t& c : plain.color) c = 255;
+    // Over a clear pixel, a premultiplied source leaves exactly itself.
+    draw(plain, view, op.bounds);
+}
+
+void drawSampled(const Op& op, const View& samples, const View& view, const IRect& clipIn) {
+    const IRect clip = clipIn.intersect(op.bounds);
+    if (clip.empty()) return;
+    const px::Tint tint(op.color);
+    if (tint.k[3] == 0) return;
+    SpanSource src;
+    for (int c = 0; c < 4; ++c) {
+        src.tint[c] = std::uint8_t(tint.k[c]);
+        src.keep[c] = op.mask[c] ? 0 : 0xFF;
+    }
+    const bool masked = !(op.mask[0] && op.mask[1] && op.mask[2] && op.mask[3]);
+    const auto copy = activeKernels().rows[op.blend == BlendFunc::ADDITIVE][!tint.identity()][masked].copy;
+    for (int y = clip.y0; y < clip.y1; ++y) {
+        const std::uint8_t* s = samples.data + std::ptrdiff_t(y - samples.originY) * samples.stride +
+                                std::ptrdiff_t(clip.x0 - samples.originX) * 4;
+        std::uint8_t* d =
+            view.data + std::ptrdiff_t(y - view.originY) * view.stride + std::ptrdiff_t(clip.x0 - view.originX) * 4;
+        copy(d, clip.x1 - clip.x0, s, src);
+    }
+}
+
 IRect opaqueCover(const Op& op) {
     const bool replaces = op.blend == BlendFunc::ALPHA_PREMULTIPLIED && op.mask[0] && op.mask[1] && op.mask[2] &&
                           op.mask[3] && op.color[3] == 255;

@@ -51,6 +51,17 @@ struct View {
 // Draws the part of `op` inside `clip` (target pixels; must lie inside the view).
 void draw(const Op& op, const View& view, const IRect& clip);
 
+// Whether `op` can be drawn from samples taken once (sampleInto, then
+// drawSampled) with the bytes draw() gives: a sprite on the fast path that
+// resamples its texture (a 1:1 copy gains nothing).
+bool samplesWorthKeeping(const Op& op);
+// The untinted samples of `op` over op.bounds, into `view` (which covers
+// them and starts clear); zero where the op draws nothing.
+void sampleInto(const Op& op, const View& view);
+// What draw(op, view, clip) does, from the samples sampleInto left in `samples`:
+// the op's tint, blend and mask applied to them.
+void drawSampled(const Op& op, const View& samples, const View& view, const IRect& clip);
+
 // A rectangle of pixels `op` overwrites with opaque ones whatever they held
 // (empty when it cannot tell): what was under it need not be drawn.
 IRect opaqueCover(const Op& op);
