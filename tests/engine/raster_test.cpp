@@ -89,6 +89,10 @@ const Case kCases[] = {
     {"stretched_wide", at(0, 10, 0, 3.5f, 0.5f)},
     {"quarter_turn", at(10, 45, 90)},
     {"rotated", at(20, 2, 30, 1.1f, 1.1f)},
+    // Turned a little: a block's taps lie one texel apart (forwards or mirrored).
+    {"turned_a_degree", at(12, 4, 1)},
+    {"mirrored_and_turned_a_degree", at(10, 3, -1), Rect(41, 0, -41, 33)},
+    {"turned_a_degree_upside_down", at(12, 4, 0.7f), Rect(0, 33, 41, -33), false, {255, 255, 255, 160}},
     {"rotated_shrunk", at(30, 10, 200, 0.7f, 0.55f)},
     {"tinted", at(7, 5), {}, false, {200, 120, 40, 255}},
     {"faded", at(7.5f, 5), {}, false, {255, 255, 255, 128}},

@@ -43,8 +43,7 @@ protected:
     }
 
     RenderTarget target;
-    RefPtr<Texture2D> texture{
-        Texture2D::createWithPixels(48, 40, std::vector<std::uint8_t>(48 * 40 * 4, 200), true)};
+    RefPtr<Texture2D> texture{Texture2D::createWithPixels(48, 40, std::vector<std::uint8_t>(48 * 40 * 4, 200), true)};
     std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(200 * 150 * 4, 0);
     detail::SampleCache cache;
 };

@@ -25,8 +25,7 @@ void SampleCache::beginFrame(const std::vector<raster::Op>& ops) {
     }
 }
 
-void SampleCache::draw(std::size_t index, const raster::Op& op, const raster::View& view,
-                       const raster::IRect& clip) {
+void SampleCache::draw(std::size_t index, const raster::Op& op, const raster::View& view, const raster::IRect& clip) {
     Entry* e = index < frameEntries_.size() ? frameEntries_[index] : nullptr;
     if (!e || e->unfit || e->framesSeen < kFramesBeforeKeeping) {
         raster::draw(op, view, clip);

@@ -39,12 +39,30 @@ struct Avx2Blocks {
     }
     static Raw load(const std::uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
     static void store(std::uint8_t* p, Raw r) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), r); }
-    // Pixels [0, n) of a block, n < 8, by masked moves: no call to memcpy at
-    // the end of every row.
-    static void copySome(std::uint8_t* to, const std::uint8_t* from, int n) {
+    // Pixels [0, n) of a block, n < 8, the rest zero: a masked load, no call
+    // to memcpy at the end of every row.
+    static Raw loadSome(const std::uint8_t* p, int n) {
         const __m256i m = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(to), m,
-                               _mm256_maskload_epi32(reinterpret_cast<const int*>(from), m));
+        return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), m);
+    }
+    // Pixels [0, n) of r at p, n < 8: plain stores of four, two and one
+    // pixels, as a masked store is slow on some machines.
+    static void storeSome(std::uint8_t* p, Raw r, int n) {
+        __m128i part = _mm256_castsi256_si128(r);
+        if (n & 4) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), part);
+            part = _mm256_extracti128_si256(r, 1);
+            p += 16;
+        }
+        if (n & 2) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p), part);
+            part = _mm_srli_si128(part, 8);
+            p += 8;
+        }
+        if (n & 1) {
+            const std::int32_t last = _mm_cvtsi128_si32(part);
+            std::memcpy(p, &last, 4);
+        }
     }
     static Raw splat(const std::uint8_t c[4]) { return splat4(c); }
     static Raw reversed(Raw r) { return _mm256_permutevar8x32_epi32(r, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0)); }
@@ -150,26 +168,78 @@ struct Avx2Blocks {
         return true;
     }
 
-    static bool affine(const std::uint8_t* texels, std::size_t rowBytes, Lanes u, Lanes v, Wide& out) {
+    [[gnu::always_inline]] static inline bool affine(const std::uint8_t* texels, std::size_t rowBytes, Lanes u, Lanes v,
+                                                     Wide& out) {
         const __m256i index = _mm256_add_epi32(
             _mm256_mullo_epi32(_mm256_srai_epi32(v, 16), _mm256_set1_epi32(std::int32_t(rowBytes / 4))),
             _mm256_srai_epi32(u, 16));
-        alignas(32) std::int32_t at[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
         // Each quadword is one pixel's [left, right] taps of a row; pixels
-        // 0, 1, 4, 5 go to `lo`, 2, 3, 6, 7 to `hi`. Loads beat gathers here.
-        const auto taps = [&](int a, int b, int c, int d, std::size_t row) {
-            const auto q = [&](int i) { return texels + std::size_t(at[i]) * 4 + row; };
-            const __m128i ab =
-                _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q(a)))),
-                                              reinterpret_cast<const double*>(q(b))));
-            const __m128i cd =
-                _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q(c)))),
-                                              reinterpret_cast<const double*>(q(d))));
-            return _mm256_inserti128_si256(_mm256_castsi128_si256(ab), cd, 1);
+        // 0, 1, 4, 5 go to `lo`, 2, 3, 6, 7 to `hi`.
+        __m256i topLo, topHi, bottomLo, bottomHi;
+        const int first = _mm256_cvtsi256_si32(index);
+        const __m256i offsets = _mm256_sub_epi32(index, _mm256_set1_epi32(first));
+        const std::uint8_t* at = texels + std::ptrdiff_t(first) * 4;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(offsets, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))) == -1) {
+            // Texels one apart, as a sprite turned a little reads them: four
+            // loads of the same taps, unpacked into place.
+            const auto pairsAt = [&](std::size_t row, __m256i& lo, __m256i& hi) {
+                const __m256i left = load(at + row), right = load(at + row + 4);
+                lo = _mm256_unpacklo_epi32(left, right);
+                hi = _mm256_unpackhi_epi32(left, right);
+            };
+            pairsAt(0, topLo, topHi);
+            pairsAt(rowBytes, bottomLo, bottomHi);
+        } else if (_mm256_movemask_epi8(
+                       _mm256_cmpeq_epi32(offsets, _mm256_setr_epi32(0, -1, -2, -3, -4, -5, -6, -7))) == -1) {
+            // The same, mirrored.
+            const auto pairsAt = [&](std::size_t row, __m256i& lo, __m256i& hi) {
+                const __m256i left = reversed(load(at + row - 28)), right = reversed(load(at + row - 24));
+                lo = _mm256_unpacklo_epi32(left, right);
+                hi = _mm256_unpackhi_epi32(left, right);
+            };
+            pairsAt(0, topLo, topHi);
+            pairsAt(rowBytes, bottomLo, bottomHi);
+        } else {
+            alignas(32) std::int32_t where[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(where), index);
+            // Loads beat gathers here.
+            const auto taps = [&](int a, int b, int c, int d, std::size_t row) {
+                const auto q = [&](int i) { return texels + std::size_t(where[i]) * 4 + row; };
+                const __m128i ab = _mm_castpd_si128(
+                    _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q(a)))),
+                                 reinterpret_cast<const double*>(q(b))));
+                const __m128i cd = _mm_castpd_si128(
+                    _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q(c)))),
+                                 reinterpret_cast<const double*>(q(d))));
+                return _mm256_inserti128_si256(_mm256_castsi128_si256(ab), cd, 1);
+            };
+            topLo = taps(0, 1, 4, 5, 0), topHi = taps(2, 3, 6, 7, 0);
+            bottomLo = taps(0, 1, 4, 5, rowBytes), bottomHi = taps(2, 3, 6, 7, rowBytes);
+        }
+        return fromTaps(topLo, topHi, bottomLo, bottomHi, u, v, out);
+    }
+
+    [[gnu::always_inline]] static inline bool affineClamped(const SpanSource& s, Lanes u, Lanes v, Wide& out) {
+        const auto clamp = [](__m256i a, int lo, int hi) {
+            return _mm256_min_epi32(_mm256_max_epi32(a, _mm256_set1_epi32(lo)), _mm256_set1_epi32(hi));
         };
-        const __m256i topLo = taps(0, 1, 4, 5, 0), topHi = taps(2, 3, 6, 7, 0);
-        const __m256i bottomLo = taps(0, 1, 4, 5, rowBytes), bottomHi = taps(2, 3, 6, 7, rowBytes);
+        const __m256i one = _mm256_set1_epi32(1), x = _mm256_srai_epi32(u, 16), y = _mm256_srai_epi32(v, 16);
+        const __m256i x0 = clamp(x, s.minX, s.maxX), x1 = clamp(_mm256_add_epi32(x, one), s.minX, s.maxX);
+        const __m256i width = _mm256_set1_epi32(std::int32_t(s.rowBytes / 4));
+        const __m256i row0 = _mm256_mullo_epi32(clamp(y, s.minY, s.maxY), width);
+        const __m256i row1 = _mm256_mullo_epi32(clamp(_mm256_add_epi32(y, one), s.minY, s.maxY), width);
+        const auto gather = [&](__m256i row, __m256i column) {
+            return _mm256_i32gather_epi32(reinterpret_cast<const int*>(s.texels), _mm256_add_epi32(row, column), 4);
+        };
+        const __m256i tl = gather(row0, x0), tr = gather(row0, x1), bl = gather(row1, x0), br = gather(row1, x1);
+        return fromTaps(_mm256_unpacklo_epi32(tl, tr), _mm256_unpackhi_epi32(tl, tr), _mm256_unpacklo_epi32(bl, br),
+                        _mm256_unpackhi_epi32(bl, br), u, v, out);
+    }
+
+    // Samples at (u, v) from each pixel's [left, right] taps of the top and
+    // bottom rows: pixels 0, 1, 4, 5 in the `lo` registers, 2, 3, 6, 7 in `hi`.
+    [[gnu::always_inline]] static inline bool fromTaps(__m256i topLo, __m256i topHi, __m256i bottomLo, __m256i bottomHi,
+                                                       Lanes u, Lanes v, Wide& out) {
         const __m256i any = _mm256_or_si256(_mm256_or_si256(topLo, topHi), _mm256_or_si256(bottomLo, bottomHi));
         if (_mm256_testz_si256(any, any)) return false;
         __m256i fyLo, fyHi;

@@ -39,9 +39,12 @@ struct PortableBlocks {
         return r;
     }
     static void store(std::uint8_t* p, const Raw& r) { std::memcpy(p, r.b, sizeof r.b); }
-    static void copySome(std::uint8_t* to, const std::uint8_t* from, int n) {
-        std::memcpy(to, from, std::size_t(n) * 4);
+    static Raw loadSome(const std::uint8_t* p, int n) {
+        Raw r{};
+        std::memcpy(r.b, p, std::size_t(n) * 4);
+        return r;
     }
+    static void storeSome(std::uint8_t* p, const Raw& r, int n) { std::memcpy(p, r.b, std::size_t(n) * 4); }
     static Raw splat(const std::uint8_t c[4]) {
         Raw r;
         for (int i = 0; i < N; ++i) std::memcpy(r.b + 4 * i, c, 4);
@@ -135,6 +138,23 @@ struct PortableBlocks {
                 any |= t[c] | t[4 + c] | b[c] | b[4 + c];
                 out.c[4 * i + c] =
                     std::uint16_t(px::across15(px::down15(t[c], b[c], fy), px::down15(t[4 + c], b[4 + c], fy), fx));
+            }
+        }
+        return any != 0;
+    }
+    static bool affineClamped(const SpanSource& s, const Lanes& u, const Lanes& v, Wide& out) {
+        const px::Texels t{s.texels, int(s.rowBytes / 4), s.minX, s.minY, s.maxX, s.maxY};
+        unsigned any = 0;
+        for (int i = 0; i < N; ++i) {
+            const int x = u.at[i] >> 16, y = v.at[i] >> 16;
+            const int x0 = std::clamp(x, s.minX, s.maxX), x1 = std::clamp(x + 1, s.minX, s.maxX);
+            const int y0 = std::clamp(y, s.minY, s.maxY), y1 = std::clamp(y + 1, s.minY, s.maxY);
+            const std::uint8_t *tl = t.at(x0, y0), *tr = t.at(x1, y0), *bl = t.at(x0, y1), *br = t.at(x1, y1);
+            const int fx = px::weight(u.at[i]), fy = px::weight(v.at[i]);
+            for (int c = 0; c < 4; ++c) {
+                any |= tl[c] | tr[c] | bl[c] | br[c];
+                out.c[4 * i + c] =
+                    std::uint16_t(px::across15(px::down15(tl[c], bl[c], fy), px::down15(tr[c], br[c], fy), fx));
             }
         }
         return any != 0;

@@ -34,8 +34,15 @@ struct Sse2Blocks {
     }
     static Raw load(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
     static void store(std::uint8_t* p, Raw r) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), r); }
-    static void copySome(std::uint8_t* to, const std::uint8_t* from, int n) {
-        std::memcpy(to, from, std::size_t(n) * 4);
+    static Raw loadSome(const std::uint8_t* p, int n) {
+        alignas(16) std::uint8_t b[16] = {};
+        std::memcpy(b, p, std::size_t(n) * 4);
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(b));
+    }
+    static void storeSome(std::uint8_t* p, Raw r, int n) {
+        alignas(16) std::uint8_t b[16];
+        _mm_store_si128(reinterpret_cast<__m128i*>(b), r);
+        std::memcpy(p, b, std::size_t(n) * 4);
     }
     static Raw splat(const std::uint8_t c[4]) { return splat4(c); }
     static Raw reversed(Raw r) { return _mm_shuffle_epi32(r, _MM_SHUFFLE(0, 1, 2, 3)); }
@@ -137,10 +144,37 @@ struct Sse2Blocks {
             return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + std::size_t(at[i]) * 4 + row));
         };
         // Two pixels' [left, right] taps of one row.
-        const __m128i top01 = _mm_unpacklo_epi64(taps(0, 0), taps(1, 0));
-        const __m128i top23 = _mm_unpacklo_epi64(taps(2, 0), taps(3, 0));
-        const __m128i bottom01 = _mm_unpacklo_epi64(taps(0, rowBytes), taps(1, rowBytes));
-        const __m128i bottom23 = _mm_unpacklo_epi64(taps(2, rowBytes), taps(3, rowBytes));
+        return fromTaps(_mm_unpacklo_epi64(taps(0, 0), taps(1, 0)), _mm_unpacklo_epi64(taps(2, 0), taps(3, 0)),
+                        _mm_unpacklo_epi64(taps(0, rowBytes), taps(1, rowBytes)),
+                        _mm_unpacklo_epi64(taps(2, rowBytes), taps(3, rowBytes)), u, v, out);
+    }
+
+    static bool affineClamped(const SpanSource& s, Lanes u, Lanes v, Wide& out) {
+        alignas(16) std::int32_t us[4], vs[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(us), u);
+        _mm_store_si128(reinterpret_cast<__m128i*>(vs), v);
+        const auto clamp = [](int a, int lo, int hi) { return a < lo ? lo : a > hi ? hi : a; };
+        std::int32_t t[4][4];  // [pixel][top left, top right, bottom left, bottom right]
+        for (int i = 0; i < 4; ++i) {
+            const int x = us[i] >> 16, y = vs[i] >> 16;
+            const int x0 = clamp(x, s.minX, s.maxX), x1 = clamp(x + 1, s.minX, s.maxX);
+            const std::uint8_t* r0 = s.texels + std::size_t(clamp(y, s.minY, s.maxY)) * s.rowBytes;
+            const std::uint8_t* r1 = s.texels + std::size_t(clamp(y + 1, s.minY, s.maxY)) * s.rowBytes;
+            std::memcpy(&t[i][0], r0 + std::size_t(x0) * 4, 4);
+            std::memcpy(&t[i][1], r0 + std::size_t(x1) * 4, 4);
+            std::memcpy(&t[i][2], r1 + std::size_t(x0) * 4, 4);
+            std::memcpy(&t[i][3], r1 + std::size_t(x1) * 4, 4);
+        }
+        return fromTaps(_mm_setr_epi32(t[0][0], t[0][1], t[1][0], t[1][1]),
+                        _mm_setr_epi32(t[2][0], t[2][1], t[3][0], t[3][1]),
+                        _mm_setr_epi32(t[0][2], t[0][3], t[1][2], t[1][3]),
+                        _mm_setr_epi32(t[2][2], t[2][3], t[3][2], t[3][3]), u, v, out);
+    }
+
+    // Samples at (u, v) from each pixel's [left, right] taps of the top and
+    // bottom rows, two pixels a register.
+    static bool fromTaps(__m128i top01, __m128i top23, __m128i bottom01, __m128i bottom23, Lanes u, Lanes v,
+                         Wide& out) {
         if (!anyBits(_mm_or_si128(_mm_or_si128(top01, top23), _mm_or_si128(bottom01, bottom23)))) return false;
         __m128i fy01, fy23;
         weights(v, fy01, fy23);

@@ -80,6 +80,10 @@ public:
             v += from * dv;
         }
         const int n = to - from;
+        // A short row costs less clamped throughout than cut into its parts.
+        constexpr int kShortRow = 24;
+        if (n <= kShortRow && (setup_.rotated() || du > 2 * kTexel || du < -2 * kTexel))
+            return clamped(p, 0, n, u, v, du, dv);
         if (!setup_.rotated()) {
             if ((du == kTexel || du == -kTexel) && px::weight(u) == 0 && px::weight(v) == 0)
                 return copyRow(p, n, u, v, du);
@@ -198,9 +202,20 @@ private:
             rows_.scaled(p, n, std::int32_t(u - (std::int64_t(from) << 16)), std::int32_t(du), c, src_);
     }
 
-    // Pixels [from, to) whose taps reach past the rectangle: sampled with
-    // clamped taps one at a time, then blended as a block row.
+    // Pixels [from, to) whose taps reach past the rectangle, with clamped taps:
+    // as a block row where the positions fit its lanes, else one at a time.
     void clamped(std::uint8_t* p, int from, int to, std::int64_t u, std::int64_t v, std::int64_t du, std::int64_t dv) {
+        if (from >= to) return;
+        const auto fits = [&](std::int64_t at, std::int64_t step) {
+            constexpr std::int64_t kMost = std::int64_t(1) << 30;
+            const std::int64_t first = at + from * step, last = at + (to + 8) * step;
+            return first > -kMost && first < kMost && last > -kMost && last < kMost;
+        };
+        if (fits(u, du) && fits(v, dv)) {
+            rows_.affineClamped(p + 4 * from, to - from, std::int32_t(u + from * du), std::int32_t(v + from * dv),
+                                std::int32_t(du), std::int32_t(dv), src_);
+            return;
+        }
         constexpr int kChunk = 32;
         std::uint8_t samples[kChunk * 4];
         for (int i = from; i < to; i += kChunk) {
@@ -268,6 +283,7 @@ void draw(const Op& op, const View& view, const IRect& clipIn) {
     const Texture2D& t = *op.texture;
     src.texels = t.getPixels().data();
     src.rowBytes = std::size_t(t.getPixelsWide()) * 4;
+    src.minX = op.texMinX, src.minY = op.texMinY, src.maxX = op.texMaxX, src.maxY = op.texMaxY;
     const bool tinted = !tint.identity();
     TexturedRows rows(op, setup, kernels.rows[additive][tinted][masked], kernels, src,
                       !additive && !tinted && !masked && t.isOpaque());

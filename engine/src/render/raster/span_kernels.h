@@ -18,6 +18,7 @@ struct SpanSource {
     std::uint8_t tint[4] = {255, 255, 255, 255};  // tinted rows: factors per channel
     std::uint8_t keep[4] = {0, 0, 0, 0};          // masked rows: 0xFF where the destination's channel stays
     std::uint8_t solid[4] = {0, 0, 0, 0};         // solid rows: the premultiplied colour
+    int minX = 0, minY = 0, maxX = 0, maxY = 0;   // clamped rows: the texels taps are clamped to
 };
 
 // A row of texels lerped between two texture rows, exact: each channel is
@@ -42,6 +43,10 @@ struct SpanRows {
     // Bilinear samples at (u + i du, v + i dv).
     void (*affine)(std::uint8_t* dst, int n, std::int32_t u, std::int32_t v, std::int32_t du, std::int32_t dv,
                    const SpanSource&);
+    // The same with each tap clamped to the source's rectangle, so positions
+    // may lie anywhere (within 32 bits for n + 8 steps).
+    void (*affineClamped)(std::uint8_t* dst, int n, std::int32_t u, std::int32_t v, std::int32_t du, std::int32_t dv,
+                          const SpanSource&);
     // Samples of one texture row pair lerped vertically already into
     // `columns` (readable 20 entries past the last one used): u + i du is
     // relative to entry 0, |du| at most 2 texels. `shifted` is the case

@@ -10,10 +10,10 @@
 // B provides: N; Raw (N pixels of bytes), Wide (N pixels of 16-bit
 // channels), Lanes (N 32-bit positions), Consts; consts(), load(), store(),
 // splat(), reversed(), clear(), opaque() on Raw and Wide, widen(), narrow()
-// (saturating), tint(), over(), add(), keep(); copySome() (fewer than N
-// pixels); lanes(), lanesFrom(), step();
-// weight(), pair(); vertical(), affine(), scaled(), shifted() (false when
-// every tap is clear); columns().
+// (saturating), tint(), over(), add(), keep(); loadSome(), storeSome() (fewer
+// than N pixels); lanes(), lanesFrom(), step();
+// weight(), pair(); vertical(), affine(), affineClamped(), scaled(),
+// shifted() (false when every tap is clear); columns().
 
 #include <cstring>
 
@@ -57,12 +57,13 @@ template <class B, bool Additive, bool Tinted, bool Masked> struct Rows {
         put(d, B::widen(s), k);
     }
 
-    // The last n < N pixels at d: `block` runs on a copy of them.
+    // The last n < N pixels at d: `block` runs on a copy of them, written and
+    // read whole so the copy never waits on part of a store.
     template <class F> static inline void tail(std::uint8_t* d, int n, F&& block) {
-        alignas(32) std::uint8_t copy[N * 4] = {};
-        B::copySome(copy, d, n);
+        alignas(32) std::uint8_t copy[N * 4];
+        B::store(copy, B::loadSome(d, n));
         block(copy);
-        B::copySome(d, copy, n);
+        B::storeSome(d, B::load(copy), n);
     }
 
     static void solid(std::uint8_t* d, int n, const SpanSource& src) {
@@ -78,9 +79,8 @@ template <class B, bool Additive, bool Tinted, bool Masked> struct Rows {
         int i = 0;
         for (; i + N <= n; i += N) putRaw(d + 4 * i, B::load(s + 4 * i), k);
         if (i < n) {
-            alignas(32) std::uint8_t rest[N * 4] = {};
-            B::copySome(rest, s + 4 * i, n - i);
-            tail(d + 4 * i, n - i, [&](std::uint8_t* t) { putRaw(t, B::load(rest), k); });
+            const Raw rest = B::loadSome(s + 4 * i, n - i);
+            tail(d + 4 * i, n - i, [&](std::uint8_t* t) { putRaw(t, rest, k); });
         }
     }
 
@@ -104,10 +104,7 @@ template <class B, bool Additive, bool Tinted, bool Masked> struct Rows {
         for (; i + N <= n; i += N)
             if (B::vertical(B::load(top + 4 * i), B::load(bottom + 4 * i), w, s)) put(d + 4 * i, s, k);
         if (i < n) {
-            alignas(32) std::uint8_t t[N * 4] = {}, b[N * 4] = {};
-            B::copySome(t, top + 4 * i, n - i);
-            B::copySome(b, bottom + 4 * i, n - i);
-            if (B::vertical(B::load(t), B::load(b), w, s))
+            if (B::vertical(B::loadSome(top + 4 * i, n - i), B::loadSome(bottom + 4 * i, n - i), w, s))
                 tail(d + 4 * i, n - i, [&](std::uint8_t* o) { put(o, s, k); });
         }
     }
@@ -134,6 +131,23 @@ template <class B, bool Additive, bool Tinted, bool Masked> struct Rows {
         }
         if (i < n && B::affine(src.texels, src.rowBytes, lastLanes(u, du, i, n), lastLanes(v, dv, i, n), s))
             tail(d + 4 * i, n - i, [&](std::uint8_t* t) { put(t, s, k); });
+    }
+
+    static void affineClamped(std::uint8_t* d, int n, std::int32_t u, std::int32_t v, std::int32_t du, std::int32_t dv,
+                              const SpanSource& src) {
+        const Consts k = B::consts(src);
+        Lanes us = B::lanes(u, du), vs = B::lanes(v, dv);
+        const Lanes stepU = B::lanes(std::int32_t(std::int64_t(du) * N), 0);
+        const Lanes stepV = B::lanes(std::int32_t(std::int64_t(dv) * N), 0);
+        Wide s;
+        int i = 0;
+        for (; i + N <= n; i += N) {
+            if (B::affineClamped(src, us, vs, s)) put(d + 4 * i, s, k);
+            us = B::step(us, stepU);
+            vs = B::step(vs, stepV);
+        }
+        // The lanes past the row read clamped taps too: only the row's pixels are kept.
+        if (i < n && B::affineClamped(src, us, vs, s)) tail(d + 4 * i, n - i, [&](std::uint8_t* t) { put(t, s, k); });
     }
 
     static void scaled(std::uint8_t* d, int n, std::int32_t u, std::int32_t du, const Columns& columns,
@@ -190,7 +204,7 @@ template <class B> void replace(std::uint8_t* d, int n, const std::uint8_t* s) {
         B::store(d + 4 * (i + 3 * N), e);
     }
     for (; i + N <= n; i += N) B::store(d + 4 * i, B::load(s + 4 * i));
-    if (i < n) B::copySome(d + 4 * i, s + 4 * i, n - i);
+    if (i < n) B::storeSome(d + 4 * i, B::loadSome(s + 4 * i, n - i), n - i);
 }
 
 // The kernel table of backend B.
@@ -199,7 +213,7 @@ template <class B> SpanKernels makeKernels(stage::PixelKernels id) {
     k.id = id;
     auto fill = [&k]<bool A, bool T, bool M>() {
         using R = Rows<B, A, T, M>;
-        k.rows[A][T][M] = {R::copy, R::copyMirrored, R::vertical, R::affine, R::scaled, R::shifted};
+        k.rows[A][T][M] = {R::copy, R::copyMirrored, R::vertical, R::affine, R::affineClamped, R::scaled, R::shifted};
         if constexpr (!T) k.solid[A][M] = R::solid;
     };
     fill.template operator()<false, false, false>();
