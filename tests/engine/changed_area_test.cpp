@@ -305,6 +305,37 @@ TEST_F(ChangedAreaTest, AFrameOfManyDrawsStillRedrawsOnlyWhatChanged) {
     EXPECT_LT(changes.redrawStats().pixels - before.pixels, screenPixels() / 10);
 }
 
+// While the sprite on top moves every frame, what lies under it stays: the
+// pixels of the draws under it are kept and copied back, until one of those
+// draws changes, goes or gets another under it.
+TEST_F(ChangedAreaTest, TheDrawsUnderAMovingSpriteGiveThePixelsOfAWholeRedrawWhileTheyStayAndOnceTheyChange) {
+    Sprite* top = add(warm, Vec2(150, 400), 9);
+    top->setScale(2.5f);
+    const std::function<void()> underneath[] = {
+        [this] {
+            back->setColor(Color3B{120, 255, 60});
+        },
+        [this] { tilted->setRotation(12.5f); },
+        [this] { front->removeFromParent(); },
+        [this] {
+            Sprite* s = Sprite::createWithTexture(cool.get());
+            s->setPosition(Vec2(180, 420));
+            scene->addChild(s, 0);
+        },
+        [this] { layer->setOpacity(200); },
+    };
+    float x = 150;
+    for (const auto& change : underneath) {
+        for (int i = 0; i < 5; ++i) {
+            top->setPosition(Vec2(x += 7.3f, 400));
+            frame();
+            if (HasFatalFailure()) return;
+        }
+        change();
+    }
+    frame();
+}
+
 TEST_F(ChangedAreaTest, AFadeBetweenScenesGivesTheSamePixels) {
     Scene* next = Scene::create();
     Sprite* s = Sprite::createWithTexture(warm.get());

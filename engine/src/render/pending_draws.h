@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "backdrop.h"
 #include "changed_area.h"
 #include "raster/rasterizer.h"
 #include "sample_cache.h"
@@ -33,7 +34,9 @@ struct PendingDraws {
     bool inFrame = false;
     bool frameSplit = false;  // part of the open frame was rasterised before its end
     RedrawStats stats;
-    SampleCache samples;  // of the draws a redraw repeats
+    SampleCache samples;       // of the draws a redraw repeats
+    Backdrop backdrop;         // the pixels of the frames' first draws, while they stay
+    std::size_t lastHead = 0;  // the draws the last frame began with as the one before it did
 
     // Past this many queued operations they are rasterised at once.
     static constexpr std::size_t kMaxOps = 256;
@@ -55,7 +58,8 @@ struct PendingDraws {
 private:
     void rasterise(const RenderTarget& target, std::vector<raster::Op>& drawn);
     // Redraws `area` alone (the rest of the pixels already holds this frame).
-    void redraw(const RenderTarget& target, const std::vector<raster::IRect>& area);
+    // `held`: the first draws the backdrop holds.
+    void redraw(const RenderTarget& target, const std::vector<raster::IRect>& area, std::size_t held);
 };
 
 }  // namespace stage::detail

@@ -84,6 +84,8 @@ void PendingDraws::reset(Color4B contents) {
     dirty = {};
     shown.reset();
     samples.clear();
+    backdrop.clear();
+    lastHead = 0;
 }
 
 void PendingDraws::markClear(Color4B c) {
@@ -132,8 +134,19 @@ void PendingDraws::endFrame(const RenderTarget& target) {
         for (const raster::IRect& r : area) stats.pixels += std::uint64_t(r.area());
         if (area.empty()) ++stats.unchanged;
         samples.beginFrame(ops);
-        redraw(target, area);
+        // The backdrop takes the first draws once they have stayed the same for three frames.
+        std::size_t head = 0;
+        while (head < draws.size() && head < shown->draws.size() && draws[head] == shown->draws[head]) ++head;
+        const std::size_t steady = std::min(head, lastHead);
+        lastHead = head;
+        std::size_t held = backdrop.heldOf(background, target.width, target.height, draws);
+        if (steady > held) {
+            backdrop.hold(background, target.width, target.height, ops, draws, steady, samples);
+            held = steady;
+        }
+        redraw(target, area, held);
     } else {
+        lastHead = 0;
         samples.beginFrame(ops);
         std::vector<raster::Op> drawn;
         rasterise(target, drawn);
@@ -143,11 +156,14 @@ void PendingDraws::endFrame(const RenderTarget& target) {
     shown = Frame{background, target.width, target.height, std::move(draws)};
 }
 
-void PendingDraws::redraw(const RenderTarget& target, const std::vector<raster::IRect>& area) {
+void PendingDraws::redraw(const RenderTarget& target, const std::vector<raster::IRect>& area, std::size_t held) {
     const raster::View view{target.pixels.data(), target.width * 4, 0, 0};
     for (const raster::IRect& r : area) {
-        fillAround(target, r, *clearTo, opaqueCovers(ops, r));
-        for (std::size_t i = 0; i < ops.size(); ++i)
+        if (held > 0)
+            backdrop.copyTo(target.pixels.data(), r);
+        else
+            fillAround(target, r, *clearTo, opaqueCovers(ops, r));
+        for (std::size_t i = held; i < ops.size(); ++i)
             if (!ops[i].bounds.intersect(r).empty()) samples.draw(i, ops[i], view, r);
     }
     // Outside the draws a whole redraw leaves the background, and so does this one.
