@@ -29,7 +29,9 @@ long waste(const raster::IRect& a, const raster::IRect& b) { return a.unite(b).a
 
 // Rectangles to redraw, each whole, so two may overlap: two merge when their
 // union costs no more pixels than both (a sprite that moved a little), and
-// past kMostRects the pair whose union wastes least merges.
+// past kMostRects the pair whose union wastes least merges. The waste of
+// every pair is kept, so a frame of many particles does not work it out
+// again for each of them.
 class Region {
 public:
     void add(raster::IRect r) {
@@ -40,24 +42,38 @@ public:
                 continue;
             }
             r = r.unite(rects_[i]);
-            rects_.erase(rects_.begin() + long(i));
+            remove(i);
             i = 0;
         }
+        const std::size_t n = rects_.size();
         rects_.push_back(r);
+        for (std::size_t i = 0; i < n; ++i) wastes_[i][n] = wastes_[n][i] = waste(rects_[i], r);
         if (rects_.size() <= kMostRects) return;
         std::size_t bestA = 0, bestB = 1;
         for (std::size_t a = 0; a < rects_.size(); ++a)
             for (std::size_t b = a + 1; b < rects_.size(); ++b)
-                if (waste(rects_[a], rects_[b]) < waste(rects_[bestA], rects_[bestB])) bestA = a, bestB = b;
+                if (wastes_[a][b] < wastes_[bestA][bestB]) bestA = a, bestB = b;
         const raster::IRect merged = rects_[bestA].unite(rects_[bestB]);
-        rects_.erase(rects_.begin() + long(bestB));
-        rects_.erase(rects_.begin() + long(bestA));
+        remove(bestB);  // bestA < bestB: the last rectangle, moved into bestB, is not bestA
+        remove(bestA);
         add(merged);
     }
     std::vector<raster::IRect> take() { return std::move(rects_); }
 
 private:
+    // The last rectangle takes the place of rectangle i.
+    void remove(std::size_t i) {
+        const std::size_t last = rects_.size() - 1;
+        if (i != last) {
+            rects_[i] = rects_[last];
+            for (std::size_t j = 0; j < last; ++j) wastes_[i][j] = wastes_[j][i] = wastes_[last][j];
+            wastes_[i][i] = 0;
+        }
+        rects_.pop_back();
+    }
+
     std::vector<raster::IRect> rects_;
+    std::array<std::array<long, kMostRects + 1>, kMostRects + 1> wastes_{};
 };
 
 class SameDraw : public dtl::Compare<const DrawRecord*> {

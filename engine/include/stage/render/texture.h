@@ -49,9 +49,11 @@ public:
     struct RowExtent {
         std::int32_t first, last;
     };
-    const RowExtent& rowExtent(int y) const {
+    const RowExtent& rowExtent(int y) const { return rowExtents()[y]; }
+    // All rows' extents, row 0 first.
+    const RowExtent* rowExtents() const {
         if (decoding_.load(std::memory_order_acquire)) settle();
-        return extents_[std::size_t(y)];
+        return extents_.data();
     }
     // Full path of the file it came from ("" for generated textures).
     const std::string& getPath() const { return path_; }

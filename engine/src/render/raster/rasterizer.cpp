@@ -65,6 +65,7 @@ public:
                  const SpanSource& source, bool replaces)
         : texture_(*op.texture), setup_(setup), rows_(rows), kernels_(kernels), src_(source), replaces_(replaces) {
         tex_ = {texture_.getPixels().data(), texture_.getPixelsWide(), op.texMinX, op.texMinY, op.texMaxX, op.texMaxY};
+        extents_ = texture_.rowExtents();
     }
 
     // Pixels [xa, xb) of row y, at p.
@@ -113,9 +114,8 @@ private:
         if (rowTo - rowFrom >= kMostRows) return true;
         int first = tex_.maxX + 1, last = tex_.minX - 1;
         for (int r = rowFrom; r <= rowTo; ++r) {
-            const Texture2D::RowExtent& e = texture_.rowExtent(r);
-            first = std::min(first, e.first);
-            last = std::max(last, e.last);
+            first = std::min(first, extents_[r].first);
+            last = std::max(last, extents_[r].last);
         }
         first = std::max(first, tex_.minX);
         last = std::min(last, tex_.maxX);
@@ -232,6 +232,7 @@ private:
     const SpanSource& src_;
     const bool replaces_;
     px::Texels tex_;
+    const Texture2D::RowExtent* extents_ = nullptr;
     // The scaled rows' columns, per thread (the capture worker draws too).
     static constexpr int kColumnSlack = 20;  // read past the last column by the block kernels
     static thread_local std::vector<std::uint32_t> columns_;
