@@ -231,10 +231,11 @@ TEST_F(RasterTest, SamplesKeptFromAnEarlierDrawGiveTheBytesOfDrawingAgain) {
         {"squeezed_down", true}, {"rotated", true},       {"quarter_turn", true},
         {"tinted", false},       {"solid_opaque", false},
     };
-    for (const auto& [name, kept] : worthKeeping) {
+    for (const auto& entry : worthKeeping) {
+        const std::string& name = entry.first;
         const Case& c =
             *std::find_if(std::begin(kCases), std::end(kCases), [&](const Case& k) { return k.name == name; });
-        EXPECT_EQ(raster::samplesWorthKeeping(opFor(c, tex.get(), target)), kept) << name;
+        EXPECT_EQ(raster::samplesWorthKeeping(opFor(c, tex.get(), target)), entry.second) << name;
     }
     std::mt19937 rng(5);
     for (const Case& c : kCases) {
