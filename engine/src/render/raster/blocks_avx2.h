@@ -173,33 +173,23 @@ struct Avx2Blocks {
         const __m256i index = _mm256_add_epi32(
             _mm256_mullo_epi32(_mm256_srai_epi32(v, 16), _mm256_set1_epi32(std::int32_t(rowBytes / 4))),
             _mm256_srai_epi32(u, 16));
-        // Each quadword is one pixel's [left, right] taps of a row; pixels
-        // 0, 1, 4, 5 go to `lo`, 2, 3, 6, 7 to `hi`.
-        __m256i topLo, topHi, bottomLo, bottomHi;
         const int first = _mm256_cvtsi256_si32(index);
         const __m256i offsets = _mm256_sub_epi32(index, _mm256_set1_epi32(first));
         const std::uint8_t* at = texels + std::ptrdiff_t(first) * 4;
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(offsets, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))) == -1) {
             // Texels one apart, as a sprite turned a little reads them: four
-            // loads of the same taps, unpacked into place.
-            const auto pairsAt = [&](std::size_t row, __m256i& lo, __m256i& hi) {
-                const __m256i left = load(at + row), right = load(at + row + 4);
-                lo = _mm256_unpacklo_epi32(left, right);
-                hi = _mm256_unpackhi_epi32(left, right);
-            };
-            pairsAt(0, topLo, topHi);
-            pairsAt(rowBytes, bottomLo, bottomHi);
-        } else if (_mm256_movemask_epi8(
-                       _mm256_cmpeq_epi32(offsets, _mm256_setr_epi32(0, -1, -2, -3, -4, -5, -6, -7))) == -1) {
+            // loads of the same taps.
+            return fromRows(load(at), load(at + 4), load(at + rowBytes), load(at + rowBytes + 4), u, v, out);
+        }
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(offsets, _mm256_setr_epi32(0, -1, -2, -3, -4, -5, -6, -7))) == -1) {
             // The same, mirrored.
-            const auto pairsAt = [&](std::size_t row, __m256i& lo, __m256i& hi) {
-                const __m256i left = reversed(load(at + row - 28)), right = reversed(load(at + row - 24));
-                lo = _mm256_unpacklo_epi32(left, right);
-                hi = _mm256_unpackhi_epi32(left, right);
-            };
-            pairsAt(0, topLo, topHi);
-            pairsAt(rowBytes, bottomLo, bottomHi);
-        } else {
+            return fromRows(reversed(load(at - 28)), reversed(load(at - 24)), reversed(load(at + rowBytes - 28)),
+                            reversed(load(at + rowBytes - 24)), u, v, out);
+        }
+        // Each quadword is one pixel's [left, right] taps of a row; pixels
+        // 0, 1, 4, 5 go to `lo`, 2, 3, 6, 7 to `hi`.
+        __m256i topLo, topHi, bottomLo, bottomHi;
+        {
             alignas(32) std::int32_t where[8];
             _mm256_store_si256(reinterpret_cast<__m256i*>(where), index);
             // Loads beat gathers here.
@@ -231,9 +221,36 @@ struct Avx2Blocks {
         const auto gather = [&](__m256i row, __m256i column) {
             return _mm256_i32gather_epi32(reinterpret_cast<const int*>(s.texels), _mm256_add_epi32(row, column), 4);
         };
-        const __m256i tl = gather(row0, x0), tr = gather(row0, x1), bl = gather(row1, x0), br = gather(row1, x1);
-        return fromTaps(_mm256_unpacklo_epi32(tl, tr), _mm256_unpackhi_epi32(tl, tr), _mm256_unpacklo_epi32(bl, br),
-                        _mm256_unpackhi_epi32(bl, br), u, v, out);
+        return fromRows(gather(row0, x0), gather(row0, x1), gather(row1, x0), gather(row1, x1), u, v, out);
+    }
+
+    // Samples at (u, v) from the left and right taps of eight pixels (in
+    // pixel order) in the top and bottom rows. Across first, then down: each
+    // step is exact until the one rounding down, so the sums, and the bytes,
+    // are those of down first, then across (px::across15 of px::down15).
+    [[gnu::always_inline]] static inline bool fromRows(__m256i topLeft, __m256i topRight, __m256i bottomLeft,
+                                                       __m256i bottomRight, Lanes u, Lanes v, Wide& out) {
+        const __m256i any =
+            _mm256_or_si256(_mm256_or_si256(topLeft, topRight), _mm256_or_si256(bottomLeft, bottomRight));
+        if (_mm256_testz_si256(any, any)) return false;
+        // Byte pairs (127 - fx, fx) for maddubs, each pixel's over its four channels.
+        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(u, 9), _mm256_set1_epi32(0x7F));
+        __m256i w = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(127), fx), _mm256_slli_epi32(fx, 8));
+        w = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+        const __m256i wLo = _mm256_unpacklo_epi32(w, w), wHi = _mm256_unpackhi_epi32(w, w);
+        // left (128 - fx) + right fx, as left (127 - fx) + right fx + left: at most 255 * 128 in 16 bits.
+        const __m256i z = _mm256_setzero_si256();
+        const auto across = [&](__m256i left, __m256i right, bool high) {
+            const __m256i pairs = high ? _mm256_unpackhi_epi8(left, right) : _mm256_unpacklo_epi8(left, right);
+            const __m256i plain = high ? _mm256_unpackhi_epi8(left, z) : _mm256_unpacklo_epi8(left, z);
+            return _mm256_add_epi16(_mm256_maddubs_epi16(pairs, high ? wHi : wLo), plain);
+        };
+        const __m256i py = pairs(v);
+        out.lo = across15(across(topLeft, topRight, false), across(bottomLeft, bottomRight, false), pairOf<0>(py),
+                          pairOf<1>(py));
+        out.hi = across15(across(topLeft, topRight, true), across(bottomLeft, bottomRight, true), pairOf<2>(py),
+                          pairOf<3>(py));
+        return true;
     }
 
     // Samples at (u, v) from each pixel's [left, right] taps of the top and
