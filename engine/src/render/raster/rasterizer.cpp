@@ -74,6 +74,11 @@ public:
         setup_.sample(xa, y, u, v);
         const std::int64_t du = setup_.du(), dv = setup_.dv();
         int from = 0, to = xb - xa;
+        // A short row costs less clamped throughout (its clear blocks are
+        // skipped all the same) than cut into its parts.
+        constexpr int kShortRow = 24;
+        if (to <= kShortRow && (setup_.rotated() || du > 2 * kTexel || du < -2 * kTexel))
+            return clamped(p, 0, to, u, v, du, dv);
         if (!reachesTexels(u, v, du, dv, from, to)) return;
         if (from > 0) {
             p += 4 * from;
@@ -81,10 +86,6 @@ public:
             v += from * dv;
         }
         const int n = to - from;
-        // A short row costs less clamped throughout than cut into its parts.
-        constexpr int kShortRow = 24;
-        if (n <= kShortRow && (setup_.rotated() || du > 2 * kTexel || du < -2 * kTexel))
-            return clamped(p, 0, n, u, v, du, dv);
         if (!setup_.rotated()) {
             if ((du == kTexel || du == -kTexel) && px::weight(u) == 0 && px::weight(v) == 0)
                 return copyRow(p, n, u, v, du);
