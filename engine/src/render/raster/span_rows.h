@@ -125,30 +125,32 @@ template <class B, bool Additive, bool Tinted, bool Masked> struct Rows {
         stepped<true>(d, n, u, v, du, dv, src);
     }
 
+    template <bool Clamped>
+    [[gnu::always_inline]] static inline bool sample(const SpanSource& src, Lanes u, Lanes v, Wide& s) {
+        if constexpr (Clamped)
+            return B::affineClamped(src, u, v, s);
+        else
+            return B::affine(src.texels, src.rowBytes, u, v, s);
+    }
+
     // Samples stepping by (du, dv), their taps clamped to the rectangle or not.
     template <bool Clamped> static void stepped(std::uint8_t* d, int n, std::int32_t u, std::int32_t v, std::int32_t du,
                                                 std::int32_t dv, const SpanSource& src) {
         const Consts k = B::consts(src);
-        const auto sample = [&src](Lanes us, Lanes vs, Wide& s) {
-            if constexpr (Clamped)
-                return B::affineClamped(src, us, vs, s);
-            else
-                return B::affine(src.texels, src.rowBytes, us, vs, s);
-        };
         Lanes us = B::lanes(u, du), vs = B::lanes(v, dv);
         const Lanes stepU = B::lanes(std::int32_t(std::int64_t(du) * N), 0);
         const Lanes stepV = B::lanes(std::int32_t(std::int64_t(dv) * N), 0);
         Wide s;
         int i = 0;
         for (; i + N <= n; i += N) {
-            if (sample(us, vs, s)) put(d + 4 * i, s, k);
+            if (sample<Clamped>(src, us, vs, s)) put(d + 4 * i, s, k);
             us = B::step(us, stepU);
             vs = B::step(vs, stepV);
         }
         if (i >= n) return;
         // Clamped lanes past the row read inside the rectangle as they are; the others repeat its last sample.
         if constexpr (!Clamped) us = lastLanes(u, du, i, n), vs = lastLanes(v, dv, i, n);
-        if (sample(us, vs, s)) tail(d + 4 * i, n - i, [&](std::uint8_t* t) { put(t, s, k); });
+        if (sample<Clamped>(src, us, vs, s)) tail(d + 4 * i, n - i, [&](std::uint8_t* t) { put(t, s, k); });
     }
 
     static void scaled(std::uint8_t* d, int n, std::int32_t u, std::int32_t du, const Columns& columns,
